@@ -1,0 +1,56 @@
+// The one game-state record and the tick that changes it.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/win32.h"
+
+constexpr int CELL_SIZE = 10;
+constexpr int MAX_SERPENT_CELLS = 512;
+constexpr int INITIAL_LENGTH = 5;
+// The trailing cell sits at index `length`, so this is the longest serpent that fits.
+constexpr int MAX_SERPENT_LENGTH = MAX_SERPENT_CELLS - 1;
+
+struct CellPos {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+enum Direction : std::int32_t {
+    DIR_UP = 20000,
+    DIR_DOWN = 20001,
+    DIR_LEFT = 20002,
+    DIR_RIGHT = 20003,
+};
+
+struct Serpent {
+    CellPos cells[MAX_SERPENT_CELLS];
+    std::int32_t length;
+    Direction heading;
+};
+
+struct GameState {
+    Serpent serpent;
+    CellPos food;
+    std::int32_t score;
+    std::int32_t levelIndex;
+};
+
+constexpr CellPos START_CELL = {10, 20};
+constexpr CellPos FOOD_HIDDEN = {-10, -10};
+
+// Private messages of the main window, always posted with wParam 0 and lParam 0.
+constexpr UINT UM_ADVANCE = WM_USER + 101;
+constexpr UINT UM_GAME_OVER = WM_USER + 103;
+constexpr UINT UM_LEVEL_UP = WM_USER + 104;
+constexpr UINT UM_SHOW_MENU = WM_USER + 106;
+
+// The game, as it stands; program-start values until the first reset.
+extern GameState gameState;
+// The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5).
+GameState ProgramStartState();
+
+void StepGame(HWND window);
+void SteerSerpent(Direction requested);
+void ResetSerpent(bool keepFood);
+void ResetGame();
