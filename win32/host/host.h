@@ -111,4 +111,7 @@ void Install(std::unique_ptr<Host> host);
 // Removes the host (tests, between cases).
 void Uninstall();
 
+// Installs the program's real host (SDL2); main() calls it before WinMain.
+void InstallDefault();
+
 }  // namespace win32::host
