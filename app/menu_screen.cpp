@@ -1,0 +1,79 @@
+// The title menu screen, and the class procedure that stands in front of it until the first
+// game starts.
+#include "app/cues.h"
+#include "app/screens.h"
+#include "game/game_state.h"
+#include "res/resource.h"
+#include "view/menu.h"
+
+HINSTANCE programInstance = NULL;
+
+void InstallScreen(HWND window, WNDPROC procedure) {
+    SetWindowLongA(window, GWL_WNDPROC, (LONG)procedure);
+}
+
+// MenuWndProc answers 1125 only for UM_ADVANCE, after installing IntroWndProc itself; installing
+// it once more here changes nothing. The check is on the answer, whatever the message.
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = MenuWndProc(window, message, wParam, lParam);
+    if (result == 1125) {
+        InstallScreen(window, IntroWndProc);
+    }
+    return result;
+}
+
+static void PaintMenuWindow(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    PaintMenuScreen(dc);
+    EndPaint(window, &paint);
+}
+
+// Leaves the title menu: the repaint is requested before the intro's procedure is installed, so
+// the intro paints the erased window.
+static LRESULT LeaveMenu(HWND window) {
+    InvalidateRect(window, NULL, TRUE);
+    InstallScreen(window, IntroWndProc);
+    SetTimer(window, TIMER_INTRO, 500, NULL);
+    StopSound();
+    return 1125;
+}
+
+static void ShowMenu(HWND window) {
+    SetTimer(window, TIMER_HOVER, 60, NULL);
+    PlayLoop(window, IDW_MENU_MUSIC);
+}
+
+LRESULT CALLBACK MenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            programInstance = (HINSTANCE)GetWindowLongA(window, GWL_HINSTANCE);
+            // Handled once the loop runs, after UpdateWindow has painted the title.
+            PostMessageA(window, UM_SHOW_MENU, 0, 0);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT:
+            PaintMenuWindow(window);
+            return 0;
+        case WM_TIMER:
+            if (wParam == TIMER_HOVER) {
+                TrackMenuHover(window);
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            // The hit test asks for the cursor anew; the click position is not used.
+            ActivateMenuEntry(MenuHitTest(window), window, programInstance);
+            return 0;
+        case WM_KEYDOWN:
+            return 0;
+        case UM_ADVANCE:
+            return LeaveMenu(window);
+        case UM_SHOW_MENU:
+            ShowMenu(window);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
