@@ -1,0 +1,349 @@
+// The headless host: a virtual clock, scripted input and in-memory screens for tests.
+#include "win32/host/headless/headless_host.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace win32::host {
+namespace {
+
+struct ScriptItem {
+    enum class Kind { Event, CloseTopmost, Check, Stop };
+    Kind kind = Kind::Event;
+    InputEvent event;
+    std::function<void()> check;
+};
+
+struct SurfaceRecord {
+    SurfaceId id = 0;
+    SurfaceSpec spec;
+    bool visible = false;
+    bool presentedOnce = false;
+    Surface presented;
+};
+
+bool IsMouse(InputEvent::Kind kind) {
+    return kind == InputEvent::Kind::MouseMove || kind == InputEvent::Kind::MouseDown ||
+           kind == InputEvent::Kind::MouseUp;
+}
+
+}  // namespace
+
+struct HeadlessHost::State {
+    HeadlessOptions options;
+    Time now = 0;
+    // Ordered by time; items of equal time keep the order in which they were scripted.
+    std::multimap<Time, ScriptItem> script;
+    std::deque<InputEvent> closing;  // the close requests of a reached StopAt, one per call
+    bool stopReached = false;
+    bool stoppedByLimit = false;
+    POINT cursor{0, 0};
+    std::vector<SurfaceRecord> surfaces;  // z-order, bottom first
+    SurfaceId nextSurface = 1;
+    std::vector<SoundLogEntry> sounds;
+    std::vector<CaptionLogEntry> captions;
+    std::vector<UrlLogEntry> urls;
+
+    SurfaceRecord* Find(SurfaceId id) {
+        auto found = std::find_if(surfaces.begin(), surfaces.end(),
+                                  [id](const SurfaceRecord& s) { return s.id == id; });
+        return found == surfaces.end() ? nullptr : &*found;
+    }
+    const SurfaceRecord* Find(SurfaceId id) const {
+        return const_cast<State*>(this)->Find(id);
+    }
+    void ToTop(SurfaceId id) {
+        auto found = std::find_if(surfaces.begin(), surfaces.end(),
+                                  [id](const SurfaceRecord& s) { return s.id == id; });
+        if (found != surfaces.end()) {
+            std::rotate(found, found + 1, surfaces.end());
+        }
+    }
+    SurfaceId TopmostAt(int x, int y) const {
+        for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
+            const SurfaceSpec& s = it->spec;
+            if (it->visible && x >= s.clientX && y >= s.clientY && x < s.clientX + s.clientWidth &&
+                y < s.clientY + s.clientHeight) {
+                return it->id;
+            }
+        }
+        return 0;
+    }
+    SurfaceId Topmost(bool decoratedOnly) const {
+        for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
+            if (it->visible && (!decoratedOnly || it->spec.decorated)) {
+                return it->id;
+            }
+        }
+        return 0;
+    }
+    void Add(Time at, ScriptItem item) { script.emplace(at, std::move(item)); }
+    void AddEvent(Time at, InputEvent::Kind kind, int x, int y, unsigned key, bool repeat) {
+        ScriptItem item;
+        item.event.kind = kind;
+        item.event.x = x;
+        item.event.y = y;
+        item.event.virtualKey = key;
+        item.event.repeat = repeat;
+        Add(at, std::move(item));
+    }
+    // The program cannot end by itself any more: it gets WM_QUIT(0), as if the user gave up.
+    void EndRun() {
+        stoppedByLimit = true;
+        PostQuitMessage(0);
+    }
+};
+
+HeadlessHost::HeadlessHost(HeadlessOptions options) : state_(std::make_unique<State>()) {
+    state_->options = options;
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::MoveMouseAt(Time at, int x, int y) {
+    state_->AddEvent(at, InputEvent::Kind::MouseMove, x, y, 0, false);
+}
+
+void HeadlessHost::ClickAt(Time at, int x, int y) {
+    state_->AddEvent(at, InputEvent::Kind::MouseMove, x, y, 0, false);
+    state_->AddEvent(at, InputEvent::Kind::MouseDown, x, y, 0, false);
+    state_->AddEvent(at, InputEvent::Kind::MouseUp, x, y, 0, false);
+}
+
+void HeadlessHost::KeyAt(Time at, unsigned virtualKey, bool repeat) {
+    KeyDownAt(at, virtualKey, repeat);
+    KeyUpAt(at, virtualKey);
+}
+
+void HeadlessHost::KeyDownAt(Time at, unsigned virtualKey, bool repeat) {
+    state_->AddEvent(at, InputEvent::Kind::KeyDown, 0, 0, virtualKey, repeat);
+}
+
+void HeadlessHost::KeyUpAt(Time at, unsigned virtualKey) {
+    state_->AddEvent(at, InputEvent::Kind::KeyUp, 0, 0, virtualKey, false);
+}
+
+void HeadlessHost::CloseAt(Time at) {
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::CloseTopmost;
+    state_->Add(at, std::move(item));
+}
+
+void HeadlessHost::At(Time at, std::function<void()> check) {
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::Check;
+    item.check = std::move(check);
+    state_->Add(at, std::move(item));
+}
+
+void HeadlessHost::StopAt(Time at) {
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::Stop;
+    state_->Add(at, std::move(item));
+}
+
+bool HeadlessHost::StoppedByLimit() const { return state_->stoppedByLimit; }
+
+Time HeadlessHost::VirtualNow() const { return state_->now; }
+
+const std::vector<SoundLogEntry>& HeadlessHost::SoundLog() const { return state_->sounds; }
+
+const std::vector<CaptionLogEntry>& HeadlessHost::CaptionLog() const { return state_->captions; }
+
+const std::vector<UrlLogEntry>& HeadlessHost::UrlLog() const { return state_->urls; }
+
+std::vector<SurfaceId> HeadlessHost::Surfaces() const {
+    std::vector<SurfaceId> ids;
+    for (const SurfaceRecord& surface : state_->surfaces) {
+        ids.push_back(surface.id);
+    }
+    return ids;
+}
+
+const Surface* HeadlessHost::PresentedPixels(SurfaceId id) const {
+    const SurfaceRecord* surface = state_->Find(id);
+    return surface && surface->presentedOnce ? &surface->presented : nullptr;
+}
+
+RECT HeadlessHost::SurfaceRect(SurfaceId id) const {
+    const SurfaceRecord* surface = state_->Find(id);
+    if (!surface) {
+        return RECT{0, 0, 0, 0};
+    }
+    const SurfaceSpec& s = surface->spec;
+    return RECT{s.clientX, s.clientY, s.clientX + s.clientWidth, s.clientY + s.clientHeight};
+}
+
+bool HeadlessHost::SurfaceVisible(SurfaceId id) const {
+    const SurfaceRecord* surface = state_->Find(id);
+    return surface && surface->visible;
+}
+
+std::string HeadlessHost::SurfaceTitle(SurfaceId id) const {
+    const SurfaceRecord* surface = state_->Find(id);
+    return surface ? surface->spec.titleUtf8 : std::string{};
+}
+
+Time HeadlessHost::Now() { return state_->now; }
+
+std::int64_t HeadlessHost::WallClockSeconds() {
+    return state_->options.wallClockSeconds;  // a fixed second: runs repeat exactly
+}
+
+std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadline) {
+    State& s = *state_;
+    for (;;) {
+        while (!s.closing.empty()) {
+            InputEvent close = s.closing.front();
+            s.closing.pop_front();
+            if (const SurfaceRecord* surface = s.Find(close.surface); surface && surface->visible) {
+                return close;
+            }
+        }
+        if (!s.script.empty() && (!deadline || s.script.begin()->first <= *deadline)) {
+            auto node = s.script.extract(s.script.begin());
+            s.now = std::max(s.now, node.key());
+            ScriptItem& item = node.mapped();
+            switch (item.kind) {
+                case ScriptItem::Kind::Check:
+                    item.check();
+                    continue;
+                case ScriptItem::Kind::Stop:
+                    s.stopReached = true;
+                    for (auto it = s.surfaces.rbegin(); it != s.surfaces.rend(); ++it) {
+                        if (it->visible && it->spec.decorated) {
+                            InputEvent close;
+                            close.kind = InputEvent::Kind::CloseRequest;
+                            close.surface = it->id;
+                            s.closing.push_back(close);
+                        }
+                    }
+                    continue;
+                case ScriptItem::Kind::CloseTopmost:
+                    item.event.kind = InputEvent::Kind::CloseRequest;
+                    item.event.surface = s.Topmost(true);
+                    if (item.event.surface == 0) {
+                        continue;
+                    }
+                    return item.event;
+                case ScriptItem::Kind::Event:
+                    if (IsMouse(item.event.kind)) {
+                        s.cursor = POINT{item.event.x, item.event.y};
+                        item.event.surface = s.TopmostAt(item.event.x, item.event.y);
+                    } else {
+                        item.event.surface = s.Topmost(false);
+                    }
+                    return item.event;
+            }
+        }
+        if (s.stopReached) {
+            // Everything StopAt closes has been delivered and the program still waits: stuck.
+            s.EndRun();
+            return std::nullopt;
+        }
+        if (deadline) {
+            s.now = std::max(s.now, *deadline);
+            return std::nullopt;
+        }
+        s.EndRun();  // no timer, no script: nothing can ever happen again
+        return std::nullopt;
+    }
+}
+
+void HeadlessHost::Block(Time duration) { state_->now += std::max<Time>(duration, 0); }
+
+SIZE HeadlessHost::ScreenSize() {
+    return SIZE{state_->options.screenWidth, state_->options.screenHeight};
+}
+
+POINT HeadlessHost::CursorPosition() { return state_->cursor; }
+
+SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& spec) {
+    SurfaceRecord surface;
+    surface.id = state_->nextSurface++;
+    surface.spec = spec;
+    state_->surfaces.push_back(std::move(surface));
+    return state_->surfaces.back().id;
+}
+
+void HeadlessHost::DestroySurface(SurfaceId id) {
+    std::erase_if(state_->surfaces, [id](const SurfaceRecord& s) { return s.id == id; });
+}
+
+void HeadlessHost::ShowSurface(SurfaceId id, bool visible) {
+    if (SurfaceRecord* surface = state_->Find(id)) {
+        surface->visible = visible;
+        if (visible) {
+            state_->ToTop(id);
+        }
+    }
+}
+
+void HeadlessHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
+    if (SurfaceRecord* surface = state_->Find(id)) {
+        surface->spec.clientX = clientX;
+        surface->spec.clientY = clientY;
+    }
+}
+
+void HeadlessHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
+    if (SurfaceRecord* surface = state_->Find(id)) {
+        surface->spec.titleUtf8 = titleUtf8;
+        state_->captions.push_back(CaptionLogEntry{state_->now, id, titleUtf8});
+    }
+}
+
+void HeadlessHost::SetSurfaceIcon(SurfaceId, int, int, std::span<const std::uint32_t>) {}
+
+void HeadlessHost::RaiseSurface(SurfaceId id) { state_->ToTop(id); }
+
+void HeadlessHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
+    SurfaceRecord* surface = state_->Find(id);
+    if (!surface) {
+        return;
+    }
+    Surface& shown = surface->presented;
+    RECT area = changed;
+    if (shown.width != pixels.width || shown.height != pixels.height) {
+        shown = Surface(pixels.width, pixels.height);
+        area = RECT{0, 0, pixels.width, pixels.height};
+    }
+    surface->presentedOnce = true;
+    // Only the changed part is copied, as a real screen would take it.
+    const int left = std::max<int>(area.left, 0);
+    const int right = std::min<int>(area.right, pixels.width);
+    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, pixels.height); ++y) {
+        if (left < right) {
+            std::copy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width + left],
+                      &pixels.pixels[static_cast<std::size_t>(y) * pixels.width + right],
+                      &shown.pixels[static_cast<std::size_t>(y) * shown.width + left]);
+        }
+    }
+}
+
+bool HeadlessHost::PlaySound(const SoundRequest& request) {
+    state_->sounds.push_back(SoundLogEntry{state_->now, request.resourceId, request.flags,
+                                           request.mode, request.length});
+    if (!state_->options.audioAvailable) {
+        return false;
+    }
+    if (request.mode == SoundRequest::Mode::Sync) {
+        Block(request.length);
+    }
+    return true;
+}
+
+bool HeadlessHost::OpenUrl(const std::string& url) {
+    state_->urls.push_back(UrlLogEntry{state_->now, url});
+    return true;
+}
+
+HeadlessHost& InstallHeadless(HeadlessOptions options) {
+    auto host = std::make_unique<HeadlessHost>(options);
+    HeadlessHost& installed = *host;
+    Install(std::move(host));
+    return installed;
+}
+
+}  // namespace win32::host

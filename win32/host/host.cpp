@@ -1,0 +1,40 @@
+// The host in force. Replacing or removing it also forgets the layer's windows, timers and
+// queued messages, which belonged to the old host's screen.
+#include "win32/host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "win32/user/window_internal.h"
+
+namespace win32::host {
+namespace {
+
+std::unique_ptr<Host>& Slot() {
+    static std::unique_ptr<Host> host;
+    return host;
+}
+
+}  // namespace
+
+Host& Current() {
+    if (!Slot()) {
+        std::fputs("korvel: no host installed (install one before using windows)\n", stderr);
+        std::abort();
+    }
+    return *Slot();
+}
+
+bool Installed() { return Slot() != nullptr; }
+
+void Install(std::unique_ptr<Host> host) {
+    ResetLayerState();
+    Slot() = std::move(host);
+}
+
+void Uninstall() {
+    ResetLayerState();
+    Slot().reset();
+}
+
+}  // namespace win32::host

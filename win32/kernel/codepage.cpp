@@ -1,0 +1,172 @@
+// Code page 936 through iconv. Each GBK character is decoded on its own, so that one bad byte
+// costs one U+FFFD and the rest of the text still comes through.
+#include "win32/kernel/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace win32 {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) {
+            iconv_close(handle_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in` into `out`; false if iconv refused it (nothing useful in `out`).
+    bool Convert(std::string_view in, char* out, std::size_t outSize, std::size_t& written) {
+        if (!Valid()) {
+            return false;
+        }
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        char* outPtr = out;
+        std::size_t outLeft = outSize;
+        const std::size_t result = iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft);
+        written = outSize - outLeft;
+        return result != static_cast<std::size_t>(-1) && inLeft == 0;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+Converter& GbkToUtf32() {
+    static Converter converter("UTF-32LE", "GBK");
+    return converter;
+}
+
+Converter& Utf32ToGbk() {
+    static Converter converter("GBK", "UTF-32LE");
+    return converter;
+}
+
+char32_t DecodeGbkCharacter(std::string_view bytes) {
+    unsigned char out[8];
+    std::size_t written = 0;
+    if (!GbkToUtf32().Convert(bytes, reinterpret_cast<char*>(out), sizeof out, written) ||
+        written != 4) {
+        return kReplacement;
+    }
+    return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                                 (static_cast<std::uint32_t>(out[3]) << 24));
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// One UTF-8 sequence at `text[i]`; advances `i`. Malformed input gives U+FFFD for one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    const int extra = lead < 0x80          ? 0
+                      : (lead >> 5) == 0x6  ? 1
+                      : (lead >> 4) == 0xE  ? 2
+                      : (lead >> 3) == 0x1E ? 3
+                                            : -1;
+    if (extra < 0 || i + extra >= text.size()) {
+        ++i;
+        return kReplacement;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += extra + 1;
+    return c;
+}
+
+}  // namespace
+
+std::u32string Utf32FromGbk(std::string_view gbk) {
+    std::u32string out;
+    out.reserve(gbk.size());
+    for (std::size_t i = 0; i < gbk.size();) {
+        const unsigned char lead = static_cast<unsigned char>(gbk[i]);
+        if (lead < 0x80) {
+            out += static_cast<char32_t>(lead);
+            ++i;
+        } else if (lead >= 0x81 && lead <= 0xFE && i + 1 < gbk.size()) {
+            const char32_t c = DecodeGbkCharacter(gbk.substr(i, 2));
+            out += c;
+            i += c == kReplacement ? 1 : 2;  // a bad pair: resynchronise on its second byte
+        } else {
+            out += kReplacement;  // 0x80, 0xFF or a lead byte cut off at the end
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Utf8FromGbk(std::string_view gbk) {
+    std::string out;
+    out.reserve(gbk.size() * 3 / 2);
+    for (char32_t c : Utf32FromGbk(gbk)) {
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string GbkFromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = DecodeUtf8(utf8, i);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                     static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
+        char encoded[8];
+        std::size_t written = 0;
+        if (c != kReplacement &&
+            Utf32ToGbk().Convert(std::string_view(reinterpret_cast<const char*>(in), 4), encoded,
+                                 sizeof encoded, written) &&
+            written > 0) {
+            out.append(encoded, written);
+        } else {
+            out += '?';
+        }
+    }
+    return out;
+}
+
+}  // namespace win32

@@ -1,0 +1,242 @@
+// Window geometry: frames, client rectangles, screen and client coordinates, moving.
+#include <algorithm>
+
+#include "win32/user/user_state.h"
+
+namespace win32::user {
+namespace {
+
+// The frame and caption sizes of this layer's windows. A fixed (dialog) frame is 3 pixels and
+// a sizing frame 4, so the program's window sizing (800 + SM_CXFRAME wide before adjusting for a
+// fixed frame) gives it a client of 801 x 601.
+constexpr int kSizingFrame = 4;
+constexpr int kFixedFrame = 3;
+constexpr int kBorder = 1;
+constexpr int kCaption = 19;
+constexpr int kMenuBar = 19;
+
+void CopySurfaceOverlap(const Surface& from, Surface& to) {
+    const int width = std::min(from.width, to.width);
+    for (int y = 0; y < std::min(from.height, to.height); ++y) {
+        std::copy_n(&from.pixels[static_cast<std::size_t>(y) * from.width], width,
+                    &to.pixels[static_cast<std::size_t>(y) * to.width]);
+    }
+}
+
+// A top-level window's client changed size: new pixels (keeping what fits) and, as the host
+// surface has a fixed size, a new host surface.
+void ResizeTopLevel(Window& window) {
+    RECT client = ClientRectOf(window);
+    auto pixels = std::make_shared<Surface>(client.right, client.bottom);
+    if (window.pixels) {
+        CopySurfaceOverlap(*window.pixels, *pixels);
+    }
+    window.pixels = pixels;
+    window.changed = RECT{0, 0, client.right, client.bottom};
+    if (window.surface) {
+        DestroyHostSurface(window);
+        CreateHostSurface(window);
+    }
+}
+
+}  // namespace
+
+RECT NonClientInsets(DWORD style, DWORD exStyle) {
+    LONG frame = 0;
+    if (style & WS_THICKFRAME) {
+        frame = kSizingFrame;
+    } else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
+        frame = kFixedFrame;
+    } else if (style & WS_BORDER) {
+        frame = kBorder;
+    }
+    const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? kCaption : 0;
+    return RECT{frame, frame + caption, frame, frame};
+}
+
+POINT ClientOriginOnScreen(HWND handle) {
+    const Window* window = FindWindowRecord(handle);
+    if (!window) {
+        return POINT{0, 0};
+    }
+    RECT insets = NonClientInsets(window->style, window->exStyle);
+    POINT origin{window->rect.left + insets.left, window->rect.top + insets.top};
+    if (window->IsChild()) {
+        POINT parent = ClientOriginOnScreen(window->parent);
+        origin.x += parent.x;
+        origin.y += parent.y;
+    }
+    return origin;
+}
+
+POINT ClientOffsetInSurface(HWND handle) {
+    POINT origin = ClientOriginOnScreen(handle);
+    POINT top = ClientOriginOnScreen(TopLevelOf(handle));
+    return POINT{origin.x - top.x, origin.y - top.y};
+}
+
+HWND WindowOfSurface(host::SurfaceId surface) {
+    for (HWND handle : State().topLevels) {
+        const Window* window = FindWindowRecord(handle);
+        if (surface != 0 && window && window->surface == surface) {
+            return handle;
+        }
+    }
+    return nullptr;
+}
+
+HWND DeepestWindowAt(HWND handle, POINT screen) {
+    for (HWND child : ChildWindows(handle)) {
+        const Window* window = FindWindowRecord(child);
+        if (!window || !window->Visible() || window->destroying) {
+            continue;
+        }
+        RECT outer{};
+        GetWindowRect(child, &outer);
+        if (screen.x >= outer.left && screen.x < outer.right && screen.y >= outer.top &&
+            screen.y < outer.bottom) {
+            return DeepestWindowAt(child, screen);
+        }
+    }
+    return handle;
+}
+
+}  // namespace win32::user
+
+using namespace win32::user;
+
+BOOL WINAPI GetClientRect(HWND handle, LPRECT rect) {
+    const Window* window = FindWindowRecord(handle);
+    if (!window || !rect) {
+        return FALSE;
+    }
+    *rect = ClientRectOf(*window);
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND handle, LPRECT rect) {
+    const Window* window = FindWindowRecord(handle);
+    if (!window || !rect) {
+        return FALSE;
+    }
+    *rect = window->rect;
+    if (window->IsChild()) {
+        POINT parent = ClientOriginOnScreen(window->parent);
+        rect->left += parent.x;
+        rect->right += parent.x;
+        rect->top += parent.y;
+        rect->bottom += parent.y;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    if (!rect) {
+        return FALSE;
+    }
+    RECT insets = NonClientInsets(style, 0);
+    rect->left -= insets.left;
+    rect->top -= insets.top + (menu ? kMenuBar : 0);
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+int WINAPI GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN:
+            return win32::host::Installed() ? win32::host::Current().ScreenSize().cx : 0;
+        case SM_CYSCREEN:
+            return win32::host::Installed() ? win32::host::Current().ScreenSize().cy : 0;
+        case SM_CYCAPTION:
+            return kCaption;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return kBorder;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return kFixedFrame;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return kSizingFrame;
+        default:
+            return 0;
+    }
+}
+
+BOOL WINAPI GetCursorPos(LPPOINT point) {
+    if (!point || !win32::host::Installed()) {
+        return FALSE;
+    }
+    *point = win32::host::Current().CursorPosition();
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND handle, LPPOINT point) {
+    if (!point || !IsWindow(handle)) {
+        return FALSE;
+    }
+    POINT origin = ClientOriginOnScreen(handle);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND handle, LPPOINT point) {
+    if (!point || !IsWindow(handle)) {
+        return FALSE;
+    }
+    POINT origin = ClientOriginOnScreen(handle);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
+    Window* window = FindWindowRecord(handle);
+    if (!window) {
+        return FALSE;
+    }
+    const RECT oldClient = ClientRectOf(*window);
+    const RECT oldRect = window->rect;
+    window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    const RECT client = ClientRectOf(*window);
+    const bool resized = client.right != oldClient.right || client.bottom != oldClient.bottom;
+    const bool moved = oldRect.left != window->rect.left || oldRect.top != window->rect.top;
+    if (!window->IsChild()) {
+        if (resized) {
+            ResizeTopLevel(*window);
+        } else if (moved && window->surface && win32::host::Installed()) {
+            POINT origin = ClientOriginOnScreen(handle);
+            win32::host::Current().MoveSurface(window->surface, origin.x, origin.y);
+        }
+    }
+    const HWND parent = window->parent;
+    const bool child = window->IsChild();
+    const bool visibleChild = child && window->Visible();
+    if (moved) {
+        POINT origin = ClientOriginOnScreen(handle);
+        if (child) {
+            ScreenToClient(parent, &origin);
+        }
+        SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    }
+    if (resized) {
+        SendMessageA(handle, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    }
+    if (repaint && IsWindow(handle)) {
+        InvalidateWindow(handle, nullptr, true);
+        if (visibleChild) {
+            InvalidateWindow(parent, nullptr, true);
+        }
+    }
+    return TRUE;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    // The layer has one cursor, the arrow, which the host shows anyway.
+    if (!instance && name == IDC_ARROW) {
+        return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(0x7F000001));
+    }
+    return nullptr;
+}

@@ -1,0 +1,295 @@
+// Creating and destroying windows, showing, enabling, and the family relations.
+#include <algorithm>
+
+#include "win32/kernel/codepage.h"
+#include "win32/user/icon.h"
+#include "win32/user/user_state.h"
+
+namespace win32::user {
+namespace {
+
+host::SurfaceSpec SpecFor(const Window& window) {
+    RECT client = ClientRectOf(window);
+    POINT origin = ClientOriginOnScreen(window.handle);
+    host::SurfaceSpec spec;
+    spec.titleUtf8 = Utf8FromGbk(window.text);
+    spec.clientX = origin.x;
+    spec.clientY = origin.y;
+    spec.clientWidth = client.right;
+    spec.clientHeight = client.bottom;
+    spec.decorated = (window.style & WS_CAPTION) == WS_CAPTION;
+    return spec;
+}
+
+void Unlink(HWND window, HWND parent) {
+    auto& state = State();
+    auto drop = [window](std::vector<HWND>& list) {
+        list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    };
+    if (Window* record = FindWindowRecord(parent)) {
+        drop(record->children);
+    }
+    drop(state.topLevels);
+    drop(state.zOrder);
+    auto forWindow = [window](const MSG& message) { return message.hwnd == window; };
+    std::erase_if(state.posted, forWindow);
+    std::erase_if(state.input, forWindow);
+}
+
+}  // namespace
+
+void CreateHostSurface(Window& window) {
+    if (!host::Installed()) {
+        return;
+    }
+    auto& host = host::Current();
+    window.surface = host.CreateSurface(SpecFor(window));
+    if (window.windowClass) {
+        ApplyClassIcon(window.windowClass->icon, window.surface);
+    }
+    if (window.Visible()) {
+        host.ShowSurface(window.surface, true);
+    }
+}
+
+void DestroyHostSurface(Window& window) {
+    if (window.surface && win32::host::Installed()) {
+        host::Current().DestroySurface(window.surface);
+    }
+    window.surface = 0;
+}
+
+void StoreWindowText(HWND window, const char* text) {
+    Window* record = FindWindowRecord(window);
+    if (!record) {
+        return;
+    }
+    record->text = text ? text : "";
+    if (record->surface && win32::host::Installed()) {
+        host::Current().SetSurfaceTitle(record->surface, Utf8FromGbk(record->text));
+    }
+}
+
+}  // namespace win32::user
+
+using namespace win32::user;
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+    auto windowClass = ClassForCreation(className);
+    if (!windowClass) {
+        return nullptr;
+    }
+    const bool child = (style & WS_CHILD) != 0;
+    HWND owner = nullptr;
+    if (child ? !FindWindowRecord(parent) : (parent && !(owner = TopLevelOf(parent)))) {
+        return nullptr;
+    }
+    if (!child && !(style & WS_POPUP)) {
+        style |= WS_CAPTION | WS_CLIPSIBLINGS;  // an overlapped window always has a caption
+    }
+    const bool showAfterCreate = (style & WS_VISIBLE) != 0;
+
+    auto record = std::make_unique<Window>();
+    Window& window = *record;
+    window.handle = NewWindowHandle();
+    window.windowClass = windowClass;
+    window.procedure = windowClass->procedure;
+    window.style = style & ~WS_VISIBLE;
+    window.exStyle = exStyle;
+    window.id = child ? static_cast<int>(reinterpret_cast<std::intptr_t>(menu)) : 0;
+    window.instance = instance;
+    window.parent = child ? parent : nullptr;
+    window.owner = owner;
+    window.rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    window.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
+    HWND handle = window.handle;
+
+    auto& state = State();
+    state.windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(record));
+    if (child) {
+        FindWindowRecord(parent)->children.push_back(handle);
+    } else {
+        RECT client = ClientRectOf(window);
+        window.pixels = std::make_shared<win32::Surface>(client.right, client.bottom);
+        state.topLevels.push_back(handle);
+        state.zOrder.push_back(handle);
+        CreateHostSurface(window);
+    }
+
+    CREATESTRUCTA create{param,  instance,
+                         menu,   parent,
+                         height, width,
+                         y,      x,
+                         static_cast<LONG>(style), windowName,
+                         className, exStyle};
+    if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+        SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!FindWindowRecord(handle)) {
+        return nullptr;  // the window destroyed itself while being created
+    }
+    if (showAfterCreate) {
+        ShowWindow(handle, SW_SHOW);
+    }
+    return handle;
+}
+
+BOOL WINAPI DestroyWindow(HWND handle) {
+    Window* window = FindWindowRecord(handle);
+    if (!window || window->destroying) {
+        return FALSE;
+    }
+    window->destroying = true;
+    const HWND parent = window->parent;
+    const bool wasVisibleChild = window->IsChild() && window->Visible();
+
+    // Owned windows (a dialog of this window) go first, then the window leaves the screen.
+    for (HWND other : TopLevelWindows()) {
+        if (OwnerOf(other) == handle) {
+            DestroyWindow(other);
+        }
+    }
+    FocusLeaving(handle);
+    if (State().active == handle) {
+        ActivateNextAfter(handle);
+    }
+
+    // WM_DESTROY while the children still exist, then the children, then WM_NCDESTROY.
+    SendMessageA(handle, WM_DESTROY, 0, 0);
+    for (HWND child : ChildWindows(handle)) {
+        DestroyWindow(child);
+    }
+    SendMessageA(handle, WM_NCDESTROY, 0, 0);
+
+    KillTimersOf(handle);
+    Unlink(handle, parent);
+    auto& state = State();
+    if (state.focus == handle) {
+        state.focus = nullptr;
+    }
+    if (state.active == handle) {
+        state.active = nullptr;
+    }
+    auto found = state.windows.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (found != state.windows.end()) {
+        DestroyHostSurface(*found->second);
+        state.windows.erase(found);
+    }
+    if (wasVisibleChild) {
+        const Window* parentRecord = FindWindowRecord(parent);
+        if (parentRecord && !parentRecord->destroying) {
+            InvalidateWindow(parent, nullptr, true);
+        }
+    }
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
+    Window* window = FindWindowRecord(handle);
+    if (!window) {
+        return FALSE;
+    }
+    const bool wasVisible = window->Visible();
+    const bool show = showCommand != SW_HIDE;
+    const bool topLevel = !window->IsChild();
+    if (show != wasVisible) {
+        SendMessageA(handle, WM_SHOWWINDOW, show, 0);
+        window = FindWindowRecord(handle);
+        if (!window) {
+            return wasVisible;
+        }
+        if (show) {
+            window->style |= WS_VISIBLE;
+            InvalidateWindow(handle, nullptr, true);
+            if (window->surface && win32::host::Installed()) {
+                win32::host::Current().ShowSurface(window->surface, true);
+            }
+        } else {
+            FocusLeaving(handle);
+            window = FindWindowRecord(handle);
+            if (!window) {
+                return wasVisible;
+            }
+            window->style &= ~WS_VISIBLE;
+            if (window->surface && win32::host::Installed()) {
+                win32::host::Current().ShowSurface(window->surface, false);
+            }
+            if (topLevel && State().active == handle) {
+                ActivateNextAfter(handle);
+            } else if (!topLevel) {
+                InvalidateWindow(window->parent, nullptr, true);
+            }
+        }
+    }
+    if (show && topLevel && IsWindowEnabled(handle)) {
+        ActivateWindow(handle);
+    }
+    return wasVisible;
+}
+
+BOOL WINAPI IsWindow(HWND handle) { return FindWindowRecord(handle) != nullptr; }
+
+BOOL WINAPI IsWindowVisible(HWND handle) {
+    const Window* window = FindWindowRecord(handle);
+    if (!window) {
+        return FALSE;
+    }
+    for (; window; window = window->IsChild() ? FindWindowRecord(window->parent) : nullptr) {
+        if (!window->Visible()) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL WINAPI IsWindowEnabled(HWND handle) {
+    const Window* window = FindWindowRecord(handle);
+    return window && window->Enabled();
+}
+
+BOOL WINAPI EnableWindow(HWND handle, BOOL enable) {
+    Window* window = FindWindowRecord(handle);
+    if (!window) {
+        return FALSE;
+    }
+    const bool wasDisabled = !window->Enabled();
+    if (wasDisabled != !enable) {
+        if (enable) {
+            window->style &= ~WS_DISABLED;
+        } else {
+            window->style |= WS_DISABLED;
+            FocusLeaving(handle);  // a disabled window keeps no keyboard focus
+        }
+        SendMessageA(handle, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+HWND WINAPI GetParent(HWND handle) {
+    const Window* window = FindWindowRecord(handle);
+    if (!window) {
+        return nullptr;
+    }
+    if (window->IsChild()) {
+        return window->parent;
+    }
+    return (window->style & WS_POPUP) ? OwnerOf(handle) : nullptr;
+}
+
+HWND WINAPI GetDlgItem(HWND dialog, int id) {
+    for (HWND child : ChildWindows(dialog)) {
+        if (WindowId(child) == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND handle) {
+    const Window* window = FindWindowRecord(handle);
+    return window && window->IsChild() ? window->id : 0;
+}
