@@ -1,0 +1,226 @@
+// Text: code page 936 strings through fontconfig and FreeType, cells, extents and metrics.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/win32/gdi_test_support.h"
+#include "win32/gdi/font_instance.h"
+#include "win32/win32.h"
+
+using gdi_test::SurfaceDC;
+
+namespace {
+
+constexpr std::uint32_t kUntouched = 0x123456;
+const char kStart[] = "开始游戏";  // GBK: four characters, eight bytes
+
+HFONT MakeFont(LONG height, LONG width, const char* face = "黑体") {
+    LOGFONTA font{};
+    font.lfHeight = height;
+    font.lfWidth = width;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = GB2312_CHARSET;
+    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&font);
+}
+
+// A DC with a font selected for one test; everything is put back and deleted afterwards.
+struct FontDC : SurfaceDC {
+    HFONT font;
+    HGDIOBJ previous;
+    FontDC(LONG height, LONG width, const char* face = "黑体", int w = 800, int h = 600)
+        : SurfaceDC(w, h, kUntouched), font(MakeFont(height, width, face)) {
+        previous = SelectObject(dc, font);
+    }
+    ~FontDC() {
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    SIZE Extent(const char* text) {
+        SIZE size{-1, -1};
+        EXPECT_TRUE(GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size));
+        return size;
+    }
+    int Bright(RECT box) const {  // pixels of text drawn in white (anti-aliased edges included)
+        int n = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                std::uint32_t p = surface->At(x, y);
+                n += (p & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p >> 16) > 0x80;
+            }
+        }
+        return n;
+    }
+};
+
+TEST(GdiText, MenuLabelOpaqueInItsCells) {
+    FontDC target(25, 12);
+    SetBkColor(target.dc, RGB(0, 0, 0));
+    SetTextColor(target.dc, RGB(255, 255, 255));
+    SetTextCharacterExtra(target.dc, 3);
+    SIZE extent = target.Extent(kStart);
+    EXPECT_EQ(extent.cy, 25);
+    ASSERT_GT(extent.cx, 4 * 3);
+    EXPECT_TRUE(TextOutA(target.dc, 345, 250, kStart, 8));
+
+    RECT cells{345, 250, 345 + extent.cx, 275};
+    EXPECT_EQ(target.Count(kUntouched, cells), 0);  // every cell filled (background or glyph)
+    EXPECT_GT(target.Bright(cells), 4 * 40);         // four real glyphs, not boxes or dots
+    EXPECT_GT(target.Count(0x000000, cells), 0);
+    EXPECT_EQ(target.CountOutside(kUntouched, cells), 800 * 600 - extent.cx * 25);
+    // Each of the four characters has ink in its own quarter of the run.
+    int step = extent.cx / 4;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(target.Bright(RECT{345 + i * step, 250, 345 + (i + 1) * step, 275}), 20) << i;
+    }
+}
+
+TEST(GdiText, TransparentLeavesTheBackground) {
+    FontDC target(25, 12);
+    SetBkMode(target.dc, TRANSPARENT);
+    SetBkColor(target.dc, RGB(0, 0, 0));
+    SetTextColor(target.dc, RGB(255, 255, 255));
+    EXPECT_TRUE(TextOutA(target.dc, 10, 10, kStart, 8));
+    SIZE extent = target.Extent(kStart);
+    RECT cells{10, 10, 10 + extent.cx, 10 + extent.cy};
+    EXPECT_GT(target.Bright(cells), 4 * 40);
+    EXPECT_GT(target.Count(kUntouched, cells), extent.cx * extent.cy / 3);
+    EXPECT_EQ(target.Count(0x000000, RECT{0, 0, 800, 600}), 0);
+    EXPECT_EQ(SetBkMode(target.dc, OPAQUE), TRANSPARENT);
+}
+
+struct ExtraCase {
+    const char* text;
+    int characters;
+    int extra;
+};
+
+TEST(GdiText, CharacterExtraWidensEveryCharacter) {
+    const ExtraCase cases[] = {{kStart, 4, 3}, {"Korvel", 6, 50}, {"GAME OVER !", 11, 1}, {"", 0, 9}};
+    FontDC target(100, 50);
+    for (const auto& c : cases) {
+        SetTextCharacterExtra(target.dc, 0);
+        SIZE plain = target.Extent(c.text);
+        EXPECT_EQ(SetTextCharacterExtra(target.dc, c.extra), 0);
+        SIZE wide = target.Extent(c.text);
+        EXPECT_EQ(wide.cx, plain.cx + c.characters * c.extra) << c.text;
+        EXPECT_EQ(wide.cy, 100);
+    }
+}
+
+struct MetricsCase {
+    LONG height, width;
+    const char* face;
+    LONG cell;      // expected tmHeight, or 0: -height plus internal leading
+    LONG average;   // expected tmAveCharWidth, or 0: anything sensible
+};
+
+TEST(GdiText, MetricsFollowTheLogFont) {
+    const MetricsCase cases[] = {
+        {100, 50, "黑体", 100, 50}, {25, 12, "黑体", 25, 12}, {50, 30, "宋体", 50, 30},
+        {-16, 0, "黑体", 0, 0},     {-13, 0, "System", 0, 0}, {16, 0, "System", 16, 0},
+    };
+    for (const auto& c : cases) {
+        FontDC target(c.height, c.width, c.face);
+        TEXTMETRICA tm{};
+        ASSERT_TRUE(GetTextMetricsA(target.dc, &tm));
+        std::string what = std::string(c.face) + " " + std::to_string(c.height);
+        if (c.cell > 0) {
+            EXPECT_EQ(tm.tmHeight, c.cell) << what;
+        } else {
+            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height) << what;
+        }
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight) << what;
+        EXPECT_GT(tm.tmAscent, tm.tmDescent) << what;
+        if (c.average > 0) {
+            EXPECT_EQ(tm.tmAveCharWidth, c.average) << what;
+        }
+        if (c.width == 0) {
+            // Natural width: half an em, the width of a Latin letter in a CJK face.
+            EXPECT_NEAR(tm.tmAveCharWidth, (tm.tmHeight - tm.tmInternalLeading) / 2.0, 1.0) << what;
+        }
+        // Ideographs are about two average widths, Latin letters about one.
+        SIZE ideograph = target.Extent("游");
+        SIZE letter = target.Extent("x");
+        EXPECT_NEAR(ideograph.cx, 2 * tm.tmAveCharWidth, tm.tmAveCharWidth * 0.3) << what;
+        EXPECT_GT(letter.cx, tm.tmAveCharWidth * 0.4) << what;
+        EXPECT_LT(letter.cx, tm.tmAveCharWidth * 1.4) << what;
+        EXPECT_EQ(ideograph.cy, tm.tmHeight) << what;
+        EXPECT_LE(tm.tmAveCharWidth, tm.tmMaxCharWidth) << what;
+    }
+}
+
+TEST(GdiText, FaceNamesResolveToCjkFaces) {
+    // The stock fonts and each family name draw real Chinese glyphs.
+    for (const char* face : {"黑体", "宋体", "SimSun", "System", "No Such Face"}) {
+        FontDC target(25, 12, face);
+        SetTextColor(target.dc, RGB(255, 255, 255));
+        SetBkColor(target.dc, RGB(0, 0, 0));
+        TextOutA(target.dc, 0, 0, "帮助", 4);
+        EXPECT_GT(target.Bright(RECT{0, 0, 100, 25}), 40) << face;
+    }
+    SurfaceDC target(200, 50, kUntouched);
+    SetTextColor(target.dc, RGB(255, 255, 255));
+    SetBkColor(target.dc, RGB(0, 0, 0));
+    for (int stock : {SYSTEM_FONT, DEFAULT_GUI_FONT, ANSI_VAR_FONT}) {
+        SelectObject(target.dc, GetStockObject(stock));
+        TEXTMETRICA tm{};
+        EXPECT_TRUE(GetTextMetricsA(target.dc, &tm));
+        EXPECT_GT(tm.tmHeight, 10) << stock;
+        EXPECT_TRUE(TextOutA(target.dc, 0, 0, "确定", 4));
+    }
+}
+
+TEST(GdiText, BadTextIsBoundedAndRefused) {
+    FontDC target(25, 12);
+    // Exactly the given bytes are read: a lone lead byte at the end is one replacement glyph.
+    std::vector<char> bytes = {'O', 'K', '\x81'};
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32A(target.dc, bytes.data(), 3, &size));
+    EXPECT_GT(size.cx, target.Extent("OK").cx);
+    EXPECT_TRUE(TextOutA(target.dc, 0, 0, bytes.data(), 3));
+    EXPECT_TRUE(TextOutA(target.dc, 0, 0, "\xff\xff\x80", 3));
+    EXPECT_TRUE(TextOutA(target.dc, 0, 0, nullptr, 0));
+    EXPECT_FALSE(TextOutA(target.dc, 0, 0, nullptr, 3));
+    EXPECT_FALSE(TextOutA(target.dc, 0, 0, "abc", -1));
+    EXPECT_FALSE(GetTextExtentPoint32A(target.dc, "abc", 3, nullptr));
+    EXPECT_FALSE(TextOutA(nullptr, 0, 0, "abc", 3));
+    EXPECT_FALSE(GetTextMetricsA(nullptr, nullptr));
+    // Text far outside the surface touches nothing.
+    SetTextCharacterExtra(target.dc, 2000000000);
+    EXPECT_TRUE(TextOutA(target.dc, 2000000000, -2000000000, kStart, 8));
+    EXPECT_TRUE(TextOutA(target.dc, -2147483647 - 1, 590, kStart, 8));
+    EXPECT_EQ(target.Count(kUntouched, RECT{0, 25, 800, 590}), 800 * 565);
+}
+
+TEST(GdiText, WithoutFontsTextIsBoxesAndOneWarning) {
+    win32::gdi::SetFontsUnavailableForTesting(true);
+    testing::internal::CaptureStderr();
+    {
+        FontDC target(20, 10);
+        SetTextColor(target.dc, RGB(255, 255, 255));
+        SetBkColor(target.dc, RGB(0, 0, 0));
+        EXPECT_TRUE(TextOutA(target.dc, 10, 10, "A好", 3));
+        SIZE extent = target.Extent("A好");
+        EXPECT_EQ(extent.cy, 20);
+        EXPECT_EQ(extent.cx, 10 + 20);  // half-width ASCII, full-width ideograph
+        // The outline of the first box, its empty inside, the gap, the second box.
+        EXPECT_EQ(target.At(10, 10), 0xFFFFFFu);
+        EXPECT_EQ(target.At(10, 29), 0xFFFFFFu);
+        EXPECT_EQ(target.At(18, 20), 0xFFFFFFu);
+        EXPECT_EQ(target.At(14, 20), 0x000000u);
+        EXPECT_EQ(target.At(19, 20), 0x000000u);
+        EXPECT_EQ(target.At(20, 10), 0xFFFFFFu);
+        EXPECT_EQ(target.At(38, 29), 0xFFFFFFu);
+        EXPECT_EQ(target.CountOutside(kUntouched, RECT{10, 10, 40, 30}), 800 * 600 - 30 * 20);
+        EXPECT_TRUE(TextOutA(target.dc, 10, 40, "B", 1));
+    }
+    std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find("boxes"), std::string::npos);
+    EXPECT_EQ(warnings.find('\n'), warnings.size() - 1) << warnings;  // one line only
+    win32::gdi::SetFontsUnavailableForTesting(false);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "win32/gdi/font_files.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace win32::gdi {
+namespace {
+
+// The CJK serif families to try for the Song faces, best first; the sans is the fallback.
+const std::vector<std::string> kSerifFamilies = {"AR PL UMing CN", "AR PL SungtiL GB",
+                                                 "Noto Serif CJK SC", "Source Han Serif SC",
+                                                 "serif"};
+const std::vector<std::string> kSansFamilies = {"sans-serif"};
+
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c < 0x80 ? std::tolower(c) : c); });
+    return text;
+}
+
+bool IsSongFace(const std::string& faceUtf8) {
+    static const std::vector<std::string> names = {"宋体", "新宋体", "simsun", "nsimsun"};
+    return std::find(names.begin(), names.end(), AsciiLower(faceUtf8)) != names.end();
+}
+
+// Our own fontconfig configuration rather than the library's global one, so that all of it is
+// freed at exit (the global one stays allocated until FcFini, which leak checkers report).
+struct Config {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    Config() = default;
+    ~Config() {
+        if (config) {
+            FcConfigDestroy(config);
+        }
+    }
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+};
+
+FcConfig* FontConfig() {
+    static Config config;
+    return config.config;
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// The best installed match for the families, or nullopt; with `needCjk` only a face that has
+// Chinese characters counts.
+std::optional<FontFile> Match(const std::vector<std::string>& families, int weight, bool italic,
+                              bool needCjk) {
+    FcConfig* config = FontConfig();
+    Pattern pattern(FcPatternCreate());
+    if (!config || !pattern) {
+        return std::nullopt;
+    }
+    for (const std::string& family : families) {
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (weight > 0) {
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+    }
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {
+        return std::nullopt;
+    }
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    Pattern match(FcFontMatch(config, pattern.get(), &result));
+    if (!match || result != FcResultMatch) {
+        return std::nullopt;
+    }
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) {
+        return std::nullopt;
+    }
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    if (needCjk) {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !FcCharSetHasChar(charset, 0x4E00) || !FcCharSetHasChar(charset, 0x5B8B)) {
+            return std::nullopt;
+        }
+    }
+    return FontFile{reinterpret_cast<const char*>(file), index};
+}
+
+}  // namespace
+
+std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
+    // fontconfig is asked once per distinct request: fonts are created on every paint.
+    static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> cache;
+    bool song = IsSongFace(faceUtf8);
+    auto key = std::make_tuple(song ? "song" : "sans", weight, italic);
+    auto found = cache.find(key);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    std::optional<FontFile> file;
+    if (song) {
+        file = Match(kSerifFamilies, weight, italic, true);
+    }
+    if (!file) {
+        file = Match(kSansFamilies, weight, italic, false);
+    }
+    cache.emplace(key, file);
+    return file;
+}
+
+}  // namespace win32::gdi

@@ -1,0 +1,21 @@
+// Which font file a LOGFONT face name stands for, through fontconfig with lang=zh-cn:
+// "黑体" and every other name a CJK sans, "宋体" a CJK serif when one is installed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace win32::gdi {
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // the face inside a collection (.ttc)
+    bool operator<(const FontFile& other) const {
+        return path < other.path || (path == other.path && index < other.index);
+    }
+};
+
+// `faceUtf8` is the LOGFONT face name already converted from code page 936. Answers are cached.
+std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic);
+
+}  // namespace win32::gdi

@@ -1,0 +1,315 @@
+#include "win32/gdi/font_instance.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "win32/gdi/font_files.h"
+#include "win32/kernel/codepage.h"
+
+namespace win32::gdi {
+namespace {
+
+constexpr int kDefaultCellHeight = 16;  // lfHeight 0: the system font's cell
+constexpr std::size_t kMaxGlyphsPerInstance = 2048;
+constexpr std::size_t kMaxInstances = 64;
+
+bool fontsUnavailableForTesting = false;
+
+// ---- FreeType library and faces, one face per font file ----------------------------------
+
+struct Library {
+    FT_Library library = nullptr;
+    Library() {
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+        }
+    }
+    ~Library() {
+        if (library) {
+            FT_Done_FreeType(library);
+        }
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+struct Face {
+    std::shared_ptr<Library> library;  // outlives the face
+    FT_Face face = nullptr;
+    Face(std::shared_ptr<Library> lib, const FontFile& file) : library(std::move(lib)) {
+        if (FT_New_Face(library->library, file.path.c_str(), file.index, &face) != 0) {
+            face = nullptr;
+        }
+    }
+    ~Face() {
+        if (face) {
+            FT_Done_Face(face);
+        }
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+};
+
+// ---- A face at one size ------------------------------------------------------------------
+
+class FreeTypeFont final : public FontInstance {
+public:
+    // Returns nullptr when the face cannot be set to the size.
+    static std::unique_ptr<FreeTypeFont> Create(std::shared_ptr<Face> face, const LOGFONTA& lf) {
+        auto font = std::unique_ptr<FreeTypeFont>(new FreeTypeFont(std::move(face)));
+        return font->Setup(lf) ? std::move(font) : nullptr;
+    }
+    ~FreeTypeFont() override {
+        if (size_) {
+            FT_Done_Size(size_);
+        }
+    }
+
+    bool Boxes() const override { return false; }
+
+    const Glyph& GlyphFor(char32_t codePoint) override {
+        auto found = glyphs_.find(codePoint);
+        if (found != glyphs_.end()) {
+            return found->second;
+        }
+        if (glyphs_.size() >= kMaxGlyphsPerInstance) {
+            glyphs_.clear();
+        }
+        return glyphs_.emplace(codePoint, Render(codePoint)).first->second;
+    }
+
+private:
+    explicit FreeTypeFont(std::shared_ptr<Face> face) : face_(std::move(face)) {}
+
+    bool Setup(const LOGFONTA& lf) {
+        FT_Face face = face_->face;
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
+            FT_New_Size(face, &size_) != 0) {
+            return false;
+        }
+        // The cell is the face's typographic ascent plus descent: for the CJK faces that is one
+        // em, as it is for the faces the program names (黑体, 宋体), so text keeps the size
+        // the program was laid out for. The "win" metrics and hhea are the fallbacks.
+        double unitsPerEm = face->units_per_EM;
+        double ascender = face->ascender;
+        double descender = -static_cast<double>(face->descender);
+        double averageUnits = 0;
+        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            os2 && os2->version != 0xFFFF) {
+            averageUnits = os2->xAvgCharWidth;
+            if (os2->sTypoAscender > 0 && os2->sTypoAscender - os2->sTypoDescender > 0) {
+                ascender = os2->sTypoAscender;
+                descender = -static_cast<double>(os2->sTypoDescender);
+            } else if (os2->usWinAscent + os2->usWinDescent > 0) {
+                ascender = os2->usWinAscent;
+                descender = os2->usWinDescent;
+            }
+        }
+        if (ascender + descender <= 0) {
+            ascender = unitsPerEm * 0.86;
+            descender = unitsPerEm * 0.14;
+        }
+        // lfHeight > 0 is the cell height, < 0 the em height, 0 the default cell.
+        double em = 0;
+        int cell = 0;
+        LONG height = lf.lfHeight;
+        if (height == 0) {
+            height = kDefaultCellHeight;
+        }
+        if (height > 0) {
+            cell = static_cast<int>(std::min<LONG>(height, 10000));
+            em = cell * unitsPerEm / (ascender + descender);
+        } else {
+            em = std::min<double>(-static_cast<double>(height), 10000);
+            cell = std::max(1, static_cast<int>(std::lround(em * (ascender + descender) / unitsPerEm)));
+        }
+        if (em < 1) {
+            em = 1;
+        }
+        // The natural average width: CJK faces count in half-width units (their Latin letters
+        // are about half an em, their ideographs a full em), other faces by their OS/2 average.
+        double naturalAverage = em / 2;
+        if (FT_Get_Char_Index(face, 0x4E00) == 0 && averageUnits > 0) {
+            naturalAverage = averageUnits * em / unitsPerEm;
+        }
+        double scaleX = lf.lfWidth > 0 ? std::min<double>(lf.lfWidth, 10000) / naturalAverage : 1;
+        double emX = std::max(1.0, em * scaleX);
+        if (FT_Activate_Size(size_) != 0 ||
+            FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
+                             static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) {
+            return false;
+        }
+        metrics_.cellHeight = cell;
+        metrics_.ascent = std::clamp(static_cast<int>(std::lround(ascender * cell / (ascender + descender))), 0, cell);
+        metrics_.descent = cell - metrics_.ascent;
+        metrics_.internalLeading = std::max(0, cell - static_cast<int>(std::lround(em)));
+        metrics_.averageWidth = lf.lfWidth > 0 ? static_cast<int>(std::min<LONG>(lf.lfWidth, 10000))
+                                               : std::max(1, static_cast<int>(std::lround(naturalAverage)));
+        metrics_.maxWidth = std::max(metrics_.averageWidth,
+                                     static_cast<int>(std::lround(face->max_advance_width * emX / unitsPerEm)));
+        metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+        return true;
+    }
+
+    Glyph Render(char32_t codePoint) {
+        Glyph glyph;
+        FT_Face face = face_->face;
+        if (FT_Activate_Size(size_) != 0) {
+            return glyph;
+        }
+        FT_UInt index = FT_Get_Char_Index(face, codePoint);
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) {
+            return glyph;
+        }
+        FT_GlyphSlot slot = face->glyph;
+        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+            return glyph;
+        }
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) {
+            return glyph;
+        }
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.height = static_cast<int>(bitmap.rows);
+        glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+        for (int row = 0; row < glyph.height; ++row) {
+            const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            std::memcpy(&glyph.coverage[static_cast<std::size_t>(row) * glyph.width], source,
+                        static_cast<std::size_t>(glyph.width));
+        }
+        return glyph;
+    }
+
+    std::shared_ptr<Face> face_;
+    FT_Size size_ = nullptr;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+// ---- Boxes, when there is no font at all --------------------------------------------------
+
+class BoxFont final : public FontInstance {
+public:
+    explicit BoxFont(const LOGFONTA& lf) {
+        int cell = lf.lfHeight > 0   ? static_cast<int>(std::min<LONG>(lf.lfHeight, 10000))
+                   : lf.lfHeight < 0 ? static_cast<int>(std::min<LONG>(-lf.lfHeight, 10000) * 8 / 7)
+                                     : kDefaultCellHeight;
+        cell = std::max(cell, 2);
+        metrics_.cellHeight = cell;
+        metrics_.ascent = cell * 4 / 5;
+        metrics_.descent = cell - metrics_.ascent;
+        metrics_.internalLeading = cell / 8;
+        metrics_.averageWidth = lf.lfWidth > 0 ? static_cast<int>(std::min<LONG>(lf.lfWidth, 10000))
+                                               : std::max(1, cell / 2);
+        metrics_.maxWidth = 2 * metrics_.averageWidth;
+        metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+    }
+    bool Boxes() const override { return true; }
+    const Glyph& GlyphFor(char32_t codePoint) override {
+        // Half-width cells for ASCII, full-width for everything else, as a CJK font has them.
+        glyph_.advance = codePoint < 0x80 ? metrics_.averageWidth : metrics_.maxWidth;
+        return glyph_;
+    }
+
+private:
+    Glyph glyph_;
+};
+
+// ---- Caches ---------------------------------------------------------------------------------
+
+struct FontCaches {
+    std::shared_ptr<Library> library;
+    std::map<FontFile, std::shared_ptr<Face>> faces;
+    std::map<std::tuple<std::string, LONG, LONG, LONG, bool>, std::shared_ptr<FontInstance>> instances;
+    bool warned = false;
+};
+
+FontCaches& Caches() {
+    static FontCaches caches;
+    return caches;
+}
+
+void WarnNoFont(const char* why) {
+    auto& caches = Caches();
+    if (!caches.warned) {
+        caches.warned = true;
+        std::fprintf(stderr, "korvel: %s; text is drawn as boxes\n", why);
+    }
+}
+
+std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& faceUtf8) {
+    auto& caches = Caches();
+    if (fontsUnavailableForTesting) {
+        WarnNoFont("no usable font (fonts switched off)");
+        return std::make_shared<BoxFont>(lf);
+    }
+    std::optional<FontFile> file = FindFontFile(faceUtf8, lf.lfWeight, lf.lfItalic != 0);
+    if (!file) {
+        WarnNoFont("fontconfig found no usable font");
+        return std::make_shared<BoxFont>(lf);
+    }
+    if (!caches.library) {
+        caches.library = std::make_shared<Library>();
+    }
+    if (!caches.library->library) {
+        WarnNoFont("FreeType could not be started");
+        return std::make_shared<BoxFont>(lf);
+    }
+    std::shared_ptr<Face>& face = caches.faces[*file];
+    if (!face) {
+        face = std::make_shared<Face>(caches.library, *file);
+    }
+    std::unique_ptr<FreeTypeFont> font;
+    if (face->face) {
+        font = FreeTypeFont::Create(face, lf);
+    }
+    if (!font) {
+        WarnNoFont(("the font file " + file->path + " could not be used").c_str());
+        return std::make_shared<BoxFont>(lf);
+    }
+    return font;
+}
+
+}  // namespace
+
+std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
+    auto& caches = Caches();
+    std::string faceUtf8 = Utf8FromGbk(std::string_view(
+        logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)));
+    auto key = std::make_tuple(faceUtf8, logFont.lfHeight, logFont.lfWidth, logFont.lfWeight,
+                               logFont.lfItalic != 0);
+    auto found = caches.instances.find(key);
+    if (found != caches.instances.end()) {
+        return found->second;
+    }
+    if (caches.instances.size() >= kMaxInstances) {
+        caches.instances.clear();  // instances in use live on in their shared pointers
+    }
+    auto instance = Realise(logFont, faceUtf8);
+    caches.instances.emplace(key, instance);
+    return instance;
+}
+
+void SetFontsUnavailableForTesting(bool unavailable) {
+    auto& caches = Caches();
+    fontsUnavailableForTesting = unavailable;
+    caches.instances.clear();
+    caches.faces.clear();
+    caches.warned = false;
+}
+
+}  // namespace win32::gdi
