@@ -112,6 +112,7 @@ void Install(std::unique_ptr<Host> host);
 void Uninstall();
 
 // Installs the program's real host (SDL2); main() calls it before WinMain.
+// On failure (no display) it prints the reason on stderr and exits with code 1.
 void InstallDefault();
 
 }  // namespace win32::host
