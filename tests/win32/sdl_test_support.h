@@ -1,0 +1,121 @@
+// The SDL host on SDL's own stand-in drivers: no display (video "dummy"), sound written to a
+// file (audio "disk"). Each test runs in its own process, so the environment set here holds for
+// the one host the test opens.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "win32/host/sdl/sdl_host.h"
+
+namespace sdl_test {
+
+using win32::host::kMillisecond;
+using win32::host::SdlHost;
+using win32::host::Time;
+
+inline std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "korvel_sdl_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Opens the host with the dummy display and the given audio driver; "disk" writes what the
+// device plays to `audioFile`.
+inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
+                                         const std::string& audioFile = "") {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
+    if (!audioFile.empty()) setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Open(error);
+    EXPECT_NE(host, nullptr) << error;
+    return host;
+}
+
+// A complete RIFF WAVE file like the program's cues: 8-bit mono PCM at 8000 Hz, a square wave
+// of `frames` sample frames, chunks "fmt ", "fact", "data".
+inline std::vector<std::uint8_t> SquareWave(std::uint32_t frames) {
+    std::vector<std::uint8_t> file;
+    auto u16 = [&](std::uint32_t v) {
+        file.push_back(v & 0xFF);
+        file.push_back((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
+    tag("RIFF");
+    u32(4 + (8 + 16) + (8 + 4) + 8 + frames + (frames & 1));
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(8000);  // frames per second
+    u32(8000);  // bytes per second
+    u16(1);     // block align
+    u16(8);     // bits per sample
+    tag("fact");
+    u32(4);
+    u32(frames);
+    tag("data");
+    u32(frames);
+    for (std::uint32_t i = 0; i < frames; ++i) file.push_back((i / 10) % 2 ? 28 : 228);
+    if (frames & 1) file.push_back(0);
+    return file;
+}
+
+inline Time LengthOf(std::uint32_t frames) { return Time{frames} * 1'000'000'000 / 8000; }
+
+// What the disk driver wrote: the device's 16-bit samples, with the frame size to count them.
+struct Recording {
+    std::vector<std::int16_t> samples;
+    int channels = 2;
+    int rate = 44100;
+
+    std::size_t Frames() const { return samples.size() / channels; }
+    bool SilentFrame(std::size_t frame) const {
+        for (int c = 0; c < channels; ++c) {
+            if (samples[frame * channels + c] != 0) return false;
+        }
+        return true;
+    }
+    // Frames [from, to) holding sound; to is clipped to the recording.
+    std::size_t SoundingFrames(std::size_t from, std::size_t to) const {
+        std::size_t count = 0;
+        for (std::size_t f = from; f < std::min(to, Frames()); ++f) count += !SilentFrame(f);
+        return count;
+    }
+    std::size_t FirstSounding() const {
+        for (std::size_t f = 0; f < Frames(); ++f) {
+            if (!SilentFrame(f)) return f;
+        }
+        return Frames();
+    }
+    std::size_t FramesIn(Time t) const { return static_cast<std::size_t>(t * rate / 1'000'000'000); }
+};
+
+inline Recording ReadRecording(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    Recording recording;
+    recording.samples.resize(bytes.size() / 2);
+    for (std::size_t i = 0; i < recording.samples.size(); ++i) {
+        recording.samples[i] = static_cast<std::int16_t>(
+            static_cast<std::uint8_t>(bytes[2 * i]) |
+            static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    }
+    return recording;
+}
+
+}  // namespace sdl_test

@@ -1,0 +1,242 @@
+// The SDL host's windows and input on SDL's dummy display: presenting into the window surface,
+// SDL events as the layer's input, and waiting for a deadline.
+#include <cstring>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "tests/win32/sdl_test_support.h"
+
+namespace {
+
+using namespace sdl_test;
+using win32::Surface;
+using win32::host::InputEvent;
+using win32::host::SurfaceId;
+using win32::host::SurfaceSpec;
+
+using Kind = InputEvent::Kind;
+
+// UTF-8 whatever the tests' execution character set (GBK, like the game's).
+const std::string kTitle(reinterpret_cast<const char*>(u8"Korvel 第 1 关"));
+
+SurfaceSpec Spec(int x, int y, int w, int h, bool decorated = true) {
+    SurfaceSpec spec;
+    spec.titleUtf8 = kTitle;
+    spec.clientX = x;
+    spec.clientY = y;
+    spec.clientWidth = w;
+    spec.clientHeight = h;
+    spec.decorated = decorated;
+    return spec;
+}
+
+// The window's pixels as 0x00RRGGBB, read back from its SDL window surface.
+std::uint32_t Shown(SurfaceId id, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, sizeof pixel);
+    std::uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
+// The next event the host hands out, skipping what the dummy display says by itself.
+std::optional<InputEvent> NextInput(SdlHost& host) {
+    return host.WaitForInput(host.Now() + 500 * kMillisecond);
+}
+
+void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event MouseButton(Uint32 type, Uint32 window, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = window;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event Key(Uint32 type, Uint32 window, SDL_Keycode key, SDL_Scancode scancode, bool repeat) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = window;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    event.key.repeat = repeat ? 1 : 0;
+    return event;
+}
+
+SDL_Event WindowEvent(Uint32 window, Uint8 what, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = what;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+class SdlWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        host_ = OpenHost("dummy");
+        ASSERT_NE(host_, nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    // Drains what the dummy display posts by itself (shown, exposed, ...).
+    void Settle() {
+        while (host_->WaitForInput(host_->Now()).has_value()) {
+        }
+    }
+    std::unique_ptr<SdlHost> host_;
+};
+
+TEST_F(SdlWindowTest, WindowHasTheAskedClientSizeTitleAndPlace) {
+    const SurfaceId id = host_->CreateSurface(Spec(120, 80, 64, 48));
+    ASSERT_NE(id, 0u);
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 48);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 80);
+    EXPECT_EQ(SDL_GetWindowTitle(window), kTitle);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+
+    const SurfaceId popup = host_->CreateSurface(Spec(0, 0, 10, 10, false));
+    EXPECT_NE(SDL_GetWindowFlags(SDL_GetWindowFromID(popup)) & SDL_WINDOW_BORDERLESS, 0u);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS, 0u);
+
+    host_->SetSurfaceTitle(id, "Korvel");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Korvel");
+    host_->DestroySurface(id);
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+}
+
+TEST_F(SdlWindowTest, PresentCopiesOnlyTheChangedRectangle) {
+    const SurfaceId id = host_->CreateSurface(Spec(0, 0, 40, 30));
+    Surface pixels(40, 30, 0x102030);
+    pixels.At(39, 29) = 0xFF8000;
+    host_->Present(id, pixels, RECT{0, 0, 1, 1});  // a new window surface is filled whole
+    EXPECT_EQ(Shown(id, 5, 5), 0x102030u);
+    EXPECT_EQ(Shown(id, 39, 29), 0xFF8000u);
+
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) pixels.At(x, y) = 0x00FF00;
+    }
+    host_->Present(id, pixels, RECT{10, 5, 20, 15});
+    EXPECT_EQ(Shown(id, 10, 5), 0x00FF00u);
+    EXPECT_EQ(Shown(id, 19, 14), 0x00FF00u);
+    EXPECT_EQ(Shown(id, 20, 14), 0x102030u);  // outside: what was shown before
+    EXPECT_EQ(Shown(id, 9, 5), 0x102030u);
+    EXPECT_EQ(Shown(id, 39, 29), 0xFF8000u);
+
+    // A rectangle reaching past the surface is clipped, not read or written outside.
+    host_->Present(id, pixels, RECT{35, 25, 400, 300});
+    EXPECT_EQ(Shown(id, 39, 29), 0x00FF00u);
+}
+
+TEST_F(SdlWindowTest, MouseComesInScreenCoordinatesLeftButtonOnly) {
+    const SurfaceId id = host_->CreateSurface(Spec(100, 50, 64, 48));
+    Settle();
+    Push(MouseButton(SDL_MOUSEBUTTONDOWN, id, SDL_BUTTON_RIGHT, 1, 1));
+    Push(MouseButton(SDL_MOUSEBUTTONDOWN, id, SDL_BUTTON_LEFT, 5, 7));
+    Push(MouseButton(SDL_MOUSEBUTTONUP, id, SDL_BUTTON_LEFT, 6, 8));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    Push(motion);
+
+    struct Expected {
+        Kind kind;
+        int x, y;
+    };
+    for (const Expected& e : {Expected{Kind::MouseDown, 105, 57}, Expected{Kind::MouseUp, 106, 58},
+                              Expected{Kind::MouseMove, 130, 90}}) {
+        const std::optional<InputEvent> input = NextInput(*host_);
+        ASSERT_TRUE(input.has_value());
+        EXPECT_EQ(input->kind, e.kind);
+        EXPECT_EQ(input->surface, id);
+        EXPECT_EQ(input->x, e.x);
+        EXPECT_EQ(input->y, e.y);
+    }
+}
+
+TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
+    const SurfaceId popup = host_->CreateSurface(Spec(0, 0, 10, 10, false));
+    const SurfaceId main = host_->CreateSurface(Spec(0, 0, 64, 48));
+    Settle();
+    Push(Key(SDL_KEYDOWN, main, SDLK_F5, SDL_SCANCODE_F5, false));  // not delivered
+    Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
+    Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, true));
+    Push(Key(SDL_KEYUP, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
+    Push(WindowEvent(main, SDL_WINDOWEVENT_CLOSE));
+    Push(WindowEvent(main, SDL_WINDOWEVENT_MOVED, 300, 200));
+    Push(WindowEvent(popup, SDL_WINDOWEVENT_EXPOSED));
+    Push(WindowEvent(popup, SDL_WINDOWEVENT_FOCUS_GAINED));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+
+    struct Expected {
+        Kind kind;
+        SurfaceId surface;
+        unsigned key;
+        bool repeat;
+        int x, y;
+    };
+    const Expected expected[] = {
+        {Kind::KeyDown, main, VK_CONTROL, false, 0, 0},
+        {Kind::KeyDown, main, VK_CONTROL, true, 0, 0},
+        {Kind::KeyUp, main, VK_CONTROL, false, 0, 0},
+        {Kind::CloseRequest, main, 0, false, 0, 0},
+        {Kind::Moved, main, 0, false, 300, 200},
+        {Kind::Exposed, popup, 0, false, 0, 0},
+        {Kind::FocusGained, popup, 0, false, 0, 0},
+        {Kind::CloseRequest, main, 0, false, 0, 0},  // a quit request closes the main window
+    };
+    for (const Expected& e : expected) {
+        const std::optional<InputEvent> input = NextInput(*host_);
+        ASSERT_TRUE(input.has_value());
+        EXPECT_EQ(input->kind, e.kind);
+        EXPECT_EQ(input->surface, e.surface);
+        EXPECT_EQ(input->virtualKey, e.key);
+        EXPECT_EQ(input->repeat, e.repeat);
+        EXPECT_EQ(input->x, e.x);
+        EXPECT_EQ(input->y, e.y);
+    }
+}
+
+TEST_F(SdlWindowTest, EventsOfADestroyedWindowAreDropped) {
+    const SurfaceId gone = host_->CreateSurface(Spec(0, 0, 10, 10));
+    const SurfaceId kept = host_->CreateSurface(Spec(0, 0, 10, 10));
+    Settle();
+    Push(WindowEvent(gone, SDL_WINDOWEVENT_CLOSE));
+    host_->DestroySurface(gone);
+    Push(WindowEvent(kept, SDL_WINDOWEVENT_CLOSE));
+    const std::optional<InputEvent> input = NextInput(*host_);
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->surface, kept);
+}
+
+TEST_F(SdlWindowTest, WaitForInputReturnsNothingBeforeTheDeadline) {
+    host_->CreateSurface(Spec(0, 0, 10, 10));
+    for (const Time wait : {Time{1}, 3 * kMillisecond + 300'000, 25 * kMillisecond + 1}) {
+        const Time deadline = host_->Now() + wait;
+        std::optional<InputEvent> input;
+        do {
+            input = host_->WaitForInput(deadline);  // the display's own events may come first
+        } while (input.has_value());
+        EXPECT_GE(host_->Now(), deadline) << wait;
+    }
+}
+
+}  // namespace
