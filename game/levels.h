@@ -45,5 +45,11 @@ PixelSegment SegmentPixels(const ClientRect& client, int levelIndex, int slot); 
 PixelSegment SegmentDrawPixels(const ClientRect& client, int levelIndex, int slot);  // drawing rule
 std::vector<CellPos> SegmentBricks(const ClientRect& client, int levelIndex, int slot);
 std::vector<CellPos> BrickRun(const PixelSegment& p);
+// The steps behind the rules above, on any wall or converted segment.
+PixelSegment WallToPixels(const ClientRect& client, const WallSegment& wall);  // truncated only
+int SnapToGrid(int v);  // the next multiple of 10 strictly above v (for v >= 0)
+PixelSegment SegmentPixels(const ClientRect& client, const WallSegment& wall);      // collision
+PixelSegment SegmentDrawPixels(const ClientRect& client, const WallSegment& wall);  // drawing
+bool SegmentBlocks(const PixelSegment& p, int x, int y, int margin);  // one wall of IsBlocked
 bool HitsBorder(const ClientRect& client, int x, int y, int margin);
 bool IsBlocked(const ClientRect& client, int x, int y, int margin);
