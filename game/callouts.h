@@ -13,3 +13,8 @@ struct GameCallouts {
 };
 
 void InstallGameCallouts(const GameCallouts& callouts);
+
+// Called by the tick: each runs the installed callout, or does nothing if none is installed.
+void CallDrawSerpent(HWND window);
+void CallUpdateStatusLine(HWND window);
+void CallPlayEatCue(HWND window);

@@ -50,6 +50,14 @@ extern GameState gameState;
 // The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5).
 GameState ProgramStartState();
 
+// The trailing cell's index, `length` kept within the 512 entries: every loop over the cells
+// runs from here down, so nothing is read or written past the last entry whatever `length` holds.
+constexpr int TrailingIndex(const Serpent& serpent) {
+    return serpent.length < 0                    ? 0
+           : serpent.length > MAX_SERPENT_LENGTH ? MAX_SERPENT_LENGTH
+                                                 : serpent.length;
+}
+
 void StepGame(HWND window);
 void SteerSerpent(Direction requested);
 void ResetSerpent(bool keepFood);
