@@ -41,9 +41,9 @@ TEST(GdiObjects, CreateAndDeleteKeepCount) {
 }
 
 TEST(GdiObjects, StockObjectsAreNeverFreed) {
-    const int indices[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH,
-                           NULL_BRUSH,  WHITE_PEN,    BLACK_PEN,  NULL_PEN,     SYSTEM_FONT,
-                           DEFAULT_GUI_FONT, ANSI_VAR_FONT};
+    const int indices[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH,       DKGRAY_BRUSH,
+                           BLACK_BRUSH, NULL_BRUSH,   WHITE_PEN,        BLACK_PEN,
+                           NULL_PEN,    SYSTEM_FONT,  DEFAULT_GUI_FONT, ANSI_VAR_FONT};
     int before = LiveObjectCount();
     for (int index : indices) {
         HGDIOBJ stock = GetStockObject(index);

@@ -34,9 +34,12 @@ enum class Figure { Rectangle, RoundRect, Ellipse };
 
 BOOL Draw(Figure figure, HDC dc, int l, int t, int r, int b) {
     switch (figure) {
-        case Figure::Rectangle: return Rectangle(dc, l, t, r, b);
-        case Figure::RoundRect: return RoundRect(dc, l, t, r, b, 3, 3);
-        case Figure::Ellipse: return Ellipse(dc, l, t, r, b);
+        case Figure::Rectangle:
+            return Rectangle(dc, l, t, r, b);
+        case Figure::RoundRect:
+            return RoundRect(dc, l, t, r, b, 3, 3);
+        case Figure::Ellipse:
+            return Ellipse(dc, l, t, r, b);
     }
     return FALSE;
 }
@@ -52,20 +55,53 @@ struct FigureCase {
 TEST(GdiShapes, FigurePixels) {
     constexpr std::uint32_t pen = 0x808080, brush = 0xC0C0C0;
     const FigureCase cases[] = {
-        {"brick", Figure::RoundRect, 3,
-         {{{1, 0}, pen}, {{0, 1}, pen}, {{2, 2}, pen}, {{9, 5}, pen}, {{5, 9}, pen},
-          {{3, 3}, brush}, {{6, 6}, brush}, {{0, 0}, kBackground}, {{9, 9}, kBackground},
-          {{10, 5}, kBackground}, {{5, 10}, kBackground}, {{-1, 5}, kBackground}}},
-        {"square", Figure::Rectangle, 3,
-         {{{0, 0}, pen}, {{9, 9}, pen}, {{2, 7}, pen}, {{3, 3}, brush}, {{6, 6}, brush},
-          {{10, 10}, kBackground}, {{-1, -1}, kBackground}}},
-        {"thin square", Figure::Rectangle, 1,
-         {{{0, 0}, pen}, {{9, 0}, pen}, {{0, 9}, pen}, {{1, 1}, brush}, {{8, 8}, brush},
+        {"brick",
+         Figure::RoundRect,
+         3,
+         {{{1, 0}, pen},
+          {{0, 1}, pen},
+          {{2, 2}, pen},
+          {{9, 5}, pen},
+          {{5, 9}, pen},
+          {{3, 3}, brush},
+          {{6, 6}, brush},
+          {{0, 0}, kBackground},
+          {{9, 9}, kBackground},
+          {{10, 5}, kBackground},
+          {{5, 10}, kBackground},
+          {{-1, 5}, kBackground}}},
+        {"square",
+         Figure::Rectangle,
+         3,
+         {{{0, 0}, pen},
+          {{9, 9}, pen},
+          {{2, 7}, pen},
+          {{3, 3}, brush},
+          {{6, 6}, brush},
+          {{10, 10}, kBackground},
+          {{-1, -1}, kBackground}}},
+        {"thin square",
+         Figure::Rectangle,
+         1,
+         {{{0, 0}, pen},
+          {{9, 0}, pen},
+          {{0, 9}, pen},
+          {{1, 1}, brush},
+          {{8, 8}, brush},
           {{10, 0}, kBackground}}},
-        {"disc", Figure::Ellipse, 1,
-         {{{0, 0}, kBackground}, {{9, 0}, kBackground}, {{0, 9}, kBackground},
-          {{4, 0}, pen}, {{0, 4}, pen}, {{9, 5}, pen}, {{5, 9}, pen}, {{4, 4}, brush},
-          {{2, 2}, brush}, {{7, 7}, brush}}},
+        {"disc",
+         Figure::Ellipse,
+         1,
+         {{{0, 0}, kBackground},
+          {{9, 0}, kBackground},
+          {{0, 9}, kBackground},
+          {{4, 0}, pen},
+          {{0, 4}, pen},
+          {{9, 5}, pen},
+          {{5, 9}, pen},
+          {{4, 4}, brush},
+          {{2, 2}, brush},
+          {{7, 7}, brush}}},
     };
     for (const auto& c : cases) {
         SurfaceDC target(60, 60, kBackground);
@@ -113,7 +149,7 @@ TEST(GdiShapes, NullPenAndNullBrush) {
         Rectangle(target.dc, 10, 10, 20, 20);
     }
     EXPECT_EQ(target.Count(0x0000FF, RECT{10, 10, 20, 20}), 100 - 36);  // a 2-pixel frame
-    EXPECT_EQ(target.Count(kBackground, RECT{12, 12, 18, 18}), 36);        // inside untouched
+    EXPECT_EQ(target.Count(kBackground, RECT{12, 12, 18, 18}), 36);     // inside untouched
 }
 
 TEST(GdiShapes, FiguresAreClippedAtTheSurfaceAndTheDCClip) {
@@ -162,7 +198,7 @@ TEST(GdiShapes, PolylineFrame) {
             EXPECT_EQ(target.At(x, y), green) << x << "," << y;
         }
     }
-    EXPECT_EQ(target.Count(kBlack, RECT{337, 242, 459, 284}), 122 * 42);  // inside untouched
+    EXPECT_EQ(target.Count(kBlack, RECT{337, 242, 459, 284}), 122 * 42);        // inside untouched
     EXPECT_EQ(target.Count(green, RECT{0, 0, 800, 600}), 128 * 48 - 122 * 42);  // nothing else
     EXPECT_FALSE(Polyline(target.dc, frame, 1));
     EXPECT_FALSE(Polyline(target.dc, nullptr, 5));
@@ -200,12 +236,12 @@ TEST(GdiShapes, Lines) {
         SelectObject(target.dc, old);
         DeleteObject(pen);
         for (POINT p : c.on) {
-            EXPECT_EQ(target.At(p.x, p.y), 0xFFFFFFu) << c.from.x << "," << c.from.y << " w"
-                                                     << c.width << " at " << p.x << "," << p.y;
+            EXPECT_EQ(target.At(p.x, p.y), 0xFFFFFFu)
+                << c.from.x << "," << c.from.y << " w" << c.width << " at " << p.x << "," << p.y;
         }
         for (POINT p : c.off) {
-            EXPECT_EQ(target.At(p.x, p.y), kBlack) << c.from.x << "," << c.from.y << " w"
-                                                  << c.width << " at " << p.x << "," << p.y;
+            EXPECT_EQ(target.At(p.x, p.y), kBlack)
+                << c.from.x << "," << c.from.y << " w" << c.width << " at " << p.x << "," << p.y;
         }
     }
 }

@@ -27,7 +27,8 @@ public:
     void ShowSurface(win32::host::SurfaceId, bool) override {}
     void MoveSurface(win32::host::SurfaceId, int, int) override {}
     void SetSurfaceTitle(win32::host::SurfaceId, const std::string&) override {}
-    void SetSurfaceIcon(win32::host::SurfaceId, int, int, std::span<const std::uint32_t>) override {}
+    void SetSurfaceIcon(win32::host::SurfaceId, int, int, std::span<const std::uint32_t>) override {
+    }
     void RaiseSurface(win32::host::SurfaceId) override {}
     void Present(win32::host::SurfaceId, const win32::Surface&, const RECT&) override {}
     bool PlaySound(const win32::host::SoundRequest&) override { return false; }
@@ -37,7 +38,9 @@ public:
     }
 };
 
-INT_PTR Code(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result); }
+INT_PTR Code(HINSTANCE result) {
+    return reinterpret_cast<INT_PTR>(result);
+}
 
 struct ShellCase {
     const char* operation;
@@ -58,8 +61,8 @@ TEST(GdiShell, OpenHandsTheAddressToTheHost) {
     for (const auto& c : cases) {
         auto& host = win32::host::InstallHeadless();
         INT_PTR code = Code(ShellExecuteA(nullptr, c.operation, c.file, nullptr, nullptr, SW_SHOW));
-        std::string what = std::string(c.operation ? c.operation : "(null)") + " " +
-                           (c.file ? c.file : "(null)");
+        std::string what =
+            std::string(c.operation ? c.operation : "(null)") + " " + (c.file ? c.file : "(null)");
         if (c.code == 0) {
             EXPECT_GT(code, 32) << what;
             ASSERT_EQ(host.UrlLog().size(), 1u) << what;

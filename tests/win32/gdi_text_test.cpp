@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TEST(GdiText, MenuLabelOpaqueInItsCells) {
 
     RECT cells{345, 250, 345 + extent.cx, 275};
     EXPECT_EQ(target.Count(kUntouched, cells), 0);  // every cell filled (background or glyph)
-    EXPECT_GT(target.Bright(cells), 4 * 40);         // four real glyphs, not boxes or dots
+    EXPECT_GT(target.Bright(cells), 4 * 40);        // four real glyphs, not boxes or dots
     EXPECT_GT(target.Count(0x000000, cells), 0);
     EXPECT_EQ(target.CountOutside(kUntouched, cells), 800 * 600 - extent.cx * 25);
     // Each of the four characters has ink in its own quarter of the run.
@@ -98,7 +99,8 @@ struct ExtraCase {
 };
 
 TEST(GdiText, CharacterExtraWidensEveryCharacter) {
-    const ExtraCase cases[] = {{kStart, 4, 3}, {"Korvel", 6, 50}, {"GAME OVER !", 11, 1}, {"", 0, 9}};
+    const ExtraCase cases[] = {
+        {kStart, 4, 3}, {"Korvel", 6, 50}, {"GAME OVER !", 11, 1}, {"", 0, 9}};
     FontDC target(100, 50);
     for (const auto& c : cases) {
         SetTextCharacterExtra(target.dc, 0);
@@ -113,8 +115,8 @@ TEST(GdiText, CharacterExtraWidensEveryCharacter) {
 struct MetricsCase {
     LONG height, width;
     const char* face;
-    LONG cell;      // expected tmHeight, or 0: -height plus internal leading
-    LONG average;   // expected tmAveCharWidth, or 0: anything sensible
+    LONG cell;     // expected tmHeight, or 0: -height plus internal leading
+    LONG average;  // expected tmAveCharWidth, or 0: anything sensible
 };
 
 TEST(GdiText, MetricsFollowTheLogFont) {
@@ -193,6 +195,18 @@ TEST(GdiText, BadTextIsBoundedAndRefused) {
     EXPECT_TRUE(TextOutA(target.dc, 2000000000, -2000000000, kStart, 8));
     EXPECT_TRUE(TextOutA(target.dc, -2147483647 - 1, 590, kStart, 8));
     EXPECT_EQ(target.Count(kUntouched, RECT{0, 25, 800, 590}), 800 * 565);
+}
+
+TEST(GdiText, AbsurdSizesAreLimited) {
+    for (LONG height : {std::numeric_limits<LONG>::min(), 1000000000L, -1000000000L, 0L}) {
+        FontDC huge(height, 1000000000);
+        TEXTMETRICA tm{};
+        EXPECT_TRUE(GetTextMetricsA(huge.dc, &tm));
+        EXPECT_GT(tm.tmHeight, 0) << height;
+        EXPECT_LE(tm.tmHeight, 4096) << height;
+        SetTextCharacterExtra(huge.dc, std::numeric_limits<int>::max());
+        EXPECT_TRUE(TextOutA(huge.dc, 0, 0, "AB", 2)) << height;
+    }
 }
 
 TEST(GdiText, WithoutFontsTextIsBoxesAndOneWarning) {

@@ -54,8 +54,8 @@ public:
         if (x < clipLeft_ || x >= clipRight_ || y < clipTop_ || y >= clipBottom_ || coverage == 0) {
             return;
         }
-        std::uint32_t& target =
-            surface_->pixels[static_cast<std::size_t>(y) * surface_->width + static_cast<std::size_t>(x)];
+        std::uint32_t& target = surface_->pixels[static_cast<std::size_t>(y) * surface_->width +
+                                                 static_cast<std::size_t>(x)];
         target = Mix(target, pixel, coverage);
     }
 
@@ -65,7 +65,8 @@ public:
         if (x < clipLeft_ || x >= clipRight_ || y < clipTop_ || y >= clipBottom_) {
             return false;
         }
-        pixel = surface_->pixels[static_cast<std::size_t>(y) * surface_->width + static_cast<std::size_t>(x)];
+        pixel = surface_->pixels[static_cast<std::size_t>(y) * surface_->width +
+                                 static_cast<std::size_t>(x)];
         return true;
     }
 
@@ -96,9 +97,9 @@ private:
 
 inline Canvas::Canvas(const DeviceContext& dc) {
     surface_ = dc.target.surface.get();
-    if (!surface_ || surface_->pixels.size() !=
-                         static_cast<std::size_t>(std::max(surface_->width, 0)) *
-                             static_cast<std::size_t>(std::max(surface_->height, 0))) {
+    if (!surface_ ||
+        surface_->pixels.size() != static_cast<std::size_t>(std::max(surface_->width, 0)) *
+                                       static_cast<std::size_t>(std::max(surface_->height, 0))) {
         surface_ = nullptr;
         return;
     }

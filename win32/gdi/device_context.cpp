@@ -80,9 +80,13 @@ HWND WindowOfDC(HDC handle) {
     return dc ? dc->window : nullptr;
 }
 
-int LiveObjectCount() { return CreatedObjectCount(); }
+int LiveObjectCount() {
+    return CreatedObjectCount();
+}
 
-int OpenDCCount() { return static_cast<int>(Table().open.size()); }
+int OpenDCCount() {
+    return static_cast<int>(Table().open.size());
+}
 
 bool BrushColour(HBRUSH brush, COLORREF& colour) {
     const BrushData* data = FindObjectData<BrushData>(brush);

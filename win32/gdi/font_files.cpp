@@ -13,14 +13,14 @@ namespace win32::gdi {
 namespace {
 
 // The CJK serif families to try for the Song faces, best first; the sans is the fallback.
-const std::vector<std::string> kSerifFamilies = {"AR PL UMing CN", "AR PL SungtiL GB",
-                                                 "Noto Serif CJK SC", "Source Han Serif SC",
-                                                 "serif"};
+const std::vector<std::string> kSerifFamilies = {
+    "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC", "Source Han Serif SC", "serif"};
 const std::vector<std::string> kSansFamilies = {"sans-serif"};
 
 std::string AsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c < 0x80 ? std::tolower(c) : c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c < 0x80 ? std::tolower(c) : c);
+    });
     return text;
 }
 
@@ -69,7 +69,8 @@ std::optional<FontFile> Match(const std::vector<std::string>& families, int weig
     FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     if (weight > 0) {
-        FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                            FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
     }
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {

@@ -21,6 +21,16 @@ namespace win32::gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;  // lfHeight 0: the system font's cell
+// Heights and widths beyond this are taken as this: a glyph bitmap stays a few megabytes.
+constexpr LONG kMaxSize = 2048;
+
+LONG Limited(LONG size) {
+    return size > kMaxSize ? kMaxSize : size;
+}
+// |size| limited, without overflowing on the most negative LONG.
+LONG LimitedMagnitude(LONG size) {
+    return size < -kMaxSize || size > kMaxSize ? kMaxSize : (size < 0 ? -size : size);
+}
 constexpr std::size_t kMaxGlyphsPerInstance = 2048;
 constexpr std::size_t kMaxInstances = 64;
 
@@ -94,8 +104,7 @@ private:
 
     bool Setup(const LOGFONTA& lf) {
         FT_Face face = face_->face;
-        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
-            FT_New_Size(face, &size_) != 0) {
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || FT_New_Size(face, &size_) != 0) {
             return false;
         }
         // The cell is the face's typographic ascent plus descent: for the CJK faces that is one
@@ -128,11 +137,12 @@ private:
             height = kDefaultCellHeight;
         }
         if (height > 0) {
-            cell = static_cast<int>(std::min<LONG>(height, 10000));
+            cell = static_cast<int>(Limited(height));
             em = cell * unitsPerEm / (ascender + descender);
         } else {
-            em = std::min<double>(-static_cast<double>(height), 10000);
-            cell = std::max(1, static_cast<int>(std::lround(em * (ascender + descender) / unitsPerEm)));
+            em = static_cast<double>(LimitedMagnitude(height));
+            cell = std::max(
+                1, static_cast<int>(std::lround(em * (ascender + descender) / unitsPerEm)));
         }
         if (em < 1) {
             em = 1;
@@ -143,7 +153,8 @@ private:
         if (FT_Get_Char_Index(face, 0x4E00) == 0 && averageUnits > 0) {
             naturalAverage = averageUnits * em / unitsPerEm;
         }
-        double scaleX = lf.lfWidth > 0 ? std::min<double>(lf.lfWidth, 10000) / naturalAverage : 1;
+        double scaleX =
+            lf.lfWidth > 0 ? static_cast<double>(Limited(lf.lfWidth)) / naturalAverage : 1;
         double emX = std::max(1.0, em * scaleX);
         if (FT_Activate_Size(size_) != 0 ||
             FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(emX * 64)),
@@ -151,13 +162,16 @@ private:
             return false;
         }
         metrics_.cellHeight = cell;
-        metrics_.ascent = std::clamp(static_cast<int>(std::lround(ascender * cell / (ascender + descender))), 0, cell);
+        metrics_.ascent = std::clamp(
+            static_cast<int>(std::lround(ascender * cell / (ascender + descender))), 0, cell);
         metrics_.descent = cell - metrics_.ascent;
         metrics_.internalLeading = std::max(0, cell - static_cast<int>(std::lround(em)));
-        metrics_.averageWidth = lf.lfWidth > 0 ? static_cast<int>(std::min<LONG>(lf.lfWidth, 10000))
-                                               : std::max(1, static_cast<int>(std::lround(naturalAverage)));
-        metrics_.maxWidth = std::max(metrics_.averageWidth,
-                                     static_cast<int>(std::lround(face->max_advance_width * emX / unitsPerEm)));
+        metrics_.averageWidth = lf.lfWidth > 0
+                                    ? static_cast<int>(Limited(lf.lfWidth))
+                                    : std::max(1, static_cast<int>(std::lround(naturalAverage)));
+        metrics_.maxWidth =
+            std::max(metrics_.averageWidth,
+                     static_cast<int>(std::lround(face->max_advance_width * emX / unitsPerEm)));
         metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
         return true;
     }
@@ -188,7 +202,8 @@ private:
         glyph.height = static_cast<int>(bitmap.rows);
         glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
         for (int row = 0; row < glyph.height; ++row) {
-            const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+            const unsigned char* source =
+                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
             std::memcpy(&glyph.coverage[static_cast<std::size_t>(row) * glyph.width], source,
                         static_cast<std::size_t>(glyph.width));
         }
@@ -205,16 +220,16 @@ private:
 class BoxFont final : public FontInstance {
 public:
     explicit BoxFont(const LOGFONTA& lf) {
-        int cell = lf.lfHeight > 0   ? static_cast<int>(std::min<LONG>(lf.lfHeight, 10000))
-                   : lf.lfHeight < 0 ? static_cast<int>(std::min<LONG>(-lf.lfHeight, 10000) * 8 / 7)
+        int cell = lf.lfHeight > 0   ? static_cast<int>(Limited(lf.lfHeight))
+                   : lf.lfHeight < 0 ? static_cast<int>(LimitedMagnitude(lf.lfHeight) * 8 / 7)
                                      : kDefaultCellHeight;
         cell = std::max(cell, 2);
         metrics_.cellHeight = cell;
         metrics_.ascent = cell * 4 / 5;
         metrics_.descent = cell - metrics_.ascent;
         metrics_.internalLeading = cell / 8;
-        metrics_.averageWidth = lf.lfWidth > 0 ? static_cast<int>(std::min<LONG>(lf.lfWidth, 10000))
-                                               : std::max(1, cell / 2);
+        metrics_.averageWidth =
+            lf.lfWidth > 0 ? static_cast<int>(Limited(lf.lfWidth)) : std::max(1, cell / 2);
         metrics_.maxWidth = 2 * metrics_.averageWidth;
         metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
     }
@@ -234,7 +249,8 @@ private:
 struct FontCaches {
     std::shared_ptr<Library> library;
     std::map<FontFile, std::shared_ptr<Face>> faces;
-    std::map<std::tuple<std::string, LONG, LONG, LONG, bool>, std::shared_ptr<FontInstance>> instances;
+    std::map<std::tuple<std::string, LONG, LONG, LONG, bool>, std::shared_ptr<FontInstance>>
+        instances;
     bool warned = false;
 };
 
@@ -288,8 +304,8 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
 
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
     auto& caches = Caches();
-    std::string faceUtf8 = Utf8FromGbk(std::string_view(
-        logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)));
+    std::string faceUtf8 =
+        Utf8FromGbk(std::string_view(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)));
     auto key = std::make_tuple(faceUtf8, logFont.lfHeight, logFont.lfWidth, logFont.lfWeight,
                                logFont.lfItalic != 0);
     auto found = caches.instances.find(key);

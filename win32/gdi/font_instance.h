@@ -11,11 +11,11 @@
 namespace win32::gdi {
 
 struct FontMetrics {
-    int cellHeight = 0;        // tmHeight: ascent + descent
+    int cellHeight = 0;  // tmHeight: ascent + descent
     int ascent = 0;
     int descent = 0;
-    int internalLeading = 0;   // cell height minus the em
-    int averageWidth = 0;      // tmAveCharWidth: lfWidth, or half an em for a CJK face
+    int internalLeading = 0;  // cell height minus the em
+    int averageWidth = 0;     // tmAveCharWidth: lfWidth, or half an em for a CJK face
     int maxWidth = 0;
     int weight = FW_NORMAL;
 };

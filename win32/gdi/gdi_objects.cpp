@@ -100,6 +100,8 @@ HGDIOBJ StockObject(int index) {
     return table.stock[static_cast<std::size_t>(index)];
 }
 
-int CreatedObjectCount() { return Table().created; }
+int CreatedObjectCount() {
+    return Table().created;
+}
 
 }  // namespace win32::gdi

@@ -67,8 +67,9 @@ double Cross(const Point& o, const Point& a, const Point& b) {
 
 // Fills the pixels whose index points lie in the convex hull of `points`.
 void FillHull(Canvas& canvas, std::vector<Point> points, std::uint32_t pixel) {
-    std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
     std::vector<Point> hull(points.size() * 2);
     std::size_t k = 0;
     for (const Point& p : points) {  // lower chain
@@ -138,8 +139,10 @@ void DrawLine(Canvas& canvas, std::int64_t x0, std::int64_t y0, std::int64_t x1,
         return;
     }
     // A slanted wide line: skip it early when it lies wholly outside the clip.
-    if (std::max(x0, x1) + high < canvas.ClipLeft() || std::min(x0, x1) - low >= canvas.ClipRight() ||
-        std::max(y0, y1) + high < canvas.ClipTop() || std::min(y0, y1) - low >= canvas.ClipBottom()) {
+    if (std::max(x0, x1) + high < canvas.ClipLeft() ||
+        std::min(x0, x1) - low >= canvas.ClipRight() ||
+        std::max(y0, y1) + high < canvas.ClipTop() ||
+        std::min(y0, y1) - low >= canvas.ClipBottom()) {
         return;
     }
     std::vector<Point> corners;

@@ -3,7 +3,9 @@
 
 using namespace win32::gdi;
 
-HGDIOBJ WINAPI GetStockObject(int index) { return StockObject(index); }
+HGDIOBJ WINAPI GetStockObject(int index) {
+    return StockObject(index);
+}
 
 HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {
     if (style != PS_SOLID && style != PS_NULL) {
@@ -26,4 +28,6 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* logFont) {
     return static_cast<HFONT>(AddObject(GdiObject{font}));
 }
 
-BOOL WINAPI DeleteObject(HGDIOBJ object) { return RemoveObject(object) ? TRUE : FALSE; }
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    return RemoveObject(object) ? TRUE : FALSE;
+}

@@ -5,14 +5,16 @@
 
 namespace win32::gdi {
 
-RoundedBox::RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right,
-                       std::int64_t bottom, std::int64_t cornerWidth, std::int64_t cornerHeight)
+RoundedBox::RoundedBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                       std::int64_t cornerWidth, std::int64_t cornerHeight)
     : left_(left),
       top_(top),
       right_(right),
       bottom_(bottom),
-      cornerWidth_(std::clamp<std::int64_t>(cornerWidth, 0, std::max<std::int64_t>(right - left, 0))),
-      cornerHeight_(std::clamp<std::int64_t>(cornerHeight, 0, std::max<std::int64_t>(bottom - top, 0))) {
+      cornerWidth_(
+          std::clamp<std::int64_t>(cornerWidth, 0, std::max<std::int64_t>(right - left, 0))),
+      cornerHeight_(
+          std::clamp<std::int64_t>(cornerHeight, 0, std::max<std::int64_t>(bottom - top, 0))) {
     if (Empty()) {
         return;
     }

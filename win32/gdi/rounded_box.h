@@ -30,8 +30,8 @@ public:
 private:
     std::int64_t left_, top_, right_, bottom_;
     std::int64_t cornerWidth_, cornerHeight_;
-    double radiusX_ = 0, radiusY_ = 0;              // corner ellipse semi-axes
-    double innerLeft_ = 0, innerRight_ = 0;         // corner ellipse centres (pixel indices)
+    double radiusX_ = 0, radiusY_ = 0;       // corner ellipse semi-axes
+    double innerLeft_ = 0, innerRight_ = 0;  // corner ellipse centres (pixel indices)
     double innerTop_ = 0, innerBottom_ = 0;
 };
 

@@ -24,10 +24,11 @@ bool PrepareRun(const DeviceContext& dc, LPCSTR text, int length, TextRun& run) 
     if (length < 0 || (!text && length > 0)) {
         return false;
     }
-    run.characters = win32::Utf32FromGbk(std::string_view(text ? text : "", static_cast<std::size_t>(length)));
+    run.characters =
+        win32::Utf32FromGbk(std::string_view(text ? text : "", static_cast<std::size_t>(length)));
     run.font = RealiseFont(SelectedFont(dc).logFont);
     for (char32_t c : run.characters) {
-        run.width += run.font->GlyphFor(c).advance + dc.characterExtra;
+        run.width += static_cast<std::int64_t>(run.font->GlyphFor(c).advance) + dc.characterExtra;
     }
     return true;
 }
@@ -43,8 +44,10 @@ void DrawGlyph(Canvas& canvas, const Glyph& glyph, std::int64_t penX, std::int64
     // Only the rows and columns inside the clip are visited.
     int firstRow = static_cast<int>(std::clamp<std::int64_t>(rowsFrom - top, 0, glyph.height));
     int endRow = static_cast<int>(std::clamp<std::int64_t>(rowsTo - top, 0, glyph.height));
-    int firstColumn = static_cast<int>(std::clamp<std::int64_t>(canvas.ClipLeft() - left, 0, glyph.width));
-    int endColumn = static_cast<int>(std::clamp<std::int64_t>(canvas.ClipRight() - left, 0, glyph.width));
+    int firstColumn =
+        static_cast<int>(std::clamp<std::int64_t>(canvas.ClipLeft() - left, 0, glyph.width));
+    int endColumn =
+        static_cast<int>(std::clamp<std::int64_t>(canvas.ClipRight() - left, 0, glyph.width));
     for (int row = firstRow; row < endRow; ++row) {
         const std::uint8_t* coverage = &glyph.coverage[static_cast<std::size_t>(row) * glyph.width];
         for (int column = firstColumn; column < endColumn; ++column) {
@@ -93,7 +96,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         } else {
             DrawGlyph(canvas, glyph, penX, y, metrics, pixel);
         }
-        penX += glyph.advance + dc->characterExtra;
+        penX += static_cast<std::int64_t>(glyph.advance) + dc->characterExtra;
     }
     return TRUE;
 }
@@ -135,7 +138,8 @@ BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* textMetrics) {
     textMetrics->tmUnderlined = logFont.lfUnderline;
     textMetrics->tmStruckOut = logFont.lfStrikeOut;
     // Variable pitch (the bit means "not fixed"), outline and TrueType, and the asked family.
-    textMetrics->tmPitchAndFamily = static_cast<BYTE>(0x01 | 0x02 | 0x04 | (logFont.lfPitchAndFamily & 0xF0));
+    textMetrics->tmPitchAndFamily =
+        static_cast<BYTE>(0x01 | 0x02 | 0x04 | (logFont.lfPitchAndFamily & 0xF0));
     textMetrics->tmCharSet = logFont.lfCharSet ? logFont.lfCharSet : GB2312_CHARSET;
     return TRUE;
 }

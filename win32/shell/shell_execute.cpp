@@ -14,7 +14,9 @@ constexpr INT_PTR kSuccess = 42;
 constexpr INT_PTR kFileNotFound = 2;    // SE_ERR_FNF
 constexpr INT_PTR kNoAssociation = 31;  // SE_ERR_NOASSOC
 
-HINSTANCE Result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
+HINSTANCE Result(INT_PTR code) {
+    return reinterpret_cast<HINSTANCE>(code);
+}
 
 bool IsOpenVerb(LPCSTR operation) {
     if (!operation) {
