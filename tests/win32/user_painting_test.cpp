@@ -1,0 +1,144 @@
+// Update regions and painting, as seen in the window's pixels and on the host's screen.
+#include "tests/win32/user_test_support.h"
+
+namespace korvel_test {
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kRed = 0xFF0000;
+
+class PaintingTest : public LayerTest {
+protected:
+    // A shown window whose first paint (with erase) is done.
+    HWND ShownWindow() {
+        HWND window = TopLevel(0, 0, 40, 30);
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        return window;
+    }
+    // Draws a red square at client (10, 10)-(20, 20) straight onto the window.
+    void DrawRedSquare(HWND window) {
+        HDC dc = GetDC(window);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT square{10, 10, 20, 20};
+        FillRect(dc, &square, red);
+        DeleteObject(red);
+        ReleaseDC(window, dc);
+    }
+    std::uint32_t Pixel(HWND window, int x, int y) {
+        return win32::user::TopLevelSurface(window)->At(x, y);
+    }
+};
+
+TEST_F(PaintingTest, FirstPaintErasesWithTheClassBrush) {
+    HWND window = TopLevel(0, 0, 40, 30);
+    EXPECT_EQ(Pixel(window, 5, 5), kBlack) << "nothing painted yet";
+    ShowWindow(window, SW_SHOW);
+    Inbox().clear();
+    UpdateWindow(window);
+    EXPECT_EQ(MessagesOf(window, {WM_PAINT, WM_ERASEBKGND}),
+              (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(Pixel(window, 0, 0), kWhite);
+    EXPECT_EQ(Pixel(window, 39, 29), kWhite);
+    Inbox().clear();
+    UpdateWindow(window);
+    EXPECT_TRUE(Inbox().empty()) << "validated: nothing left to paint";
+}
+
+TEST_F(PaintingTest, WhatIsDrawnStaysThroughARepaintWithoutErase) {
+    struct Case {
+        BOOL erase;
+        std::uint32_t squareAfterRepaint;
+    };
+    for (const Case c : {Case{FALSE, kRed}, Case{TRUE, kWhite}}) {
+        HWND window = ShownWindow();
+        DrawRedSquare(window);
+        EXPECT_EQ(Pixel(window, 15, 15), kRed);
+        InvalidateRect(window, nullptr, c.erase);
+        UpdateWindow(window);
+        EXPECT_EQ(Pixel(window, 15, 15), c.squareAfterRepaint) << "erase " << c.erase;
+        EXPECT_EQ(Pixel(window, 5, 5), kWhite);
+        DestroyWindow(window);
+    }
+    EXPECT_EQ(win32::gdi::OpenDCCount(), 0);
+    EXPECT_EQ(win32::gdi::LiveObjectCount(), 0);
+}
+
+TEST_F(PaintingTest, EraseFlagIsOredIntoThePendingRegion) {
+    HWND window = ShownWindow();
+    DrawRedSquare(window);
+    InvalidateRect(window, nullptr, TRUE);
+    InvalidateRect(window, nullptr, FALSE);  // does not take the erase back
+    Inbox().clear();
+    UpdateWindow(window);
+    EXPECT_EQ(MessagesOf(window, {WM_ERASEBKGND}).size(), 1u);
+    EXPECT_EQ(Pixel(window, 15, 15), kWhite);
+}
+
+TEST_F(PaintingTest, BeginPaintReportsTheRegionAndValidatesIt) {
+    HWND window = ShownWindow();
+    RECT part{5, 6, 15, 16};
+    InvalidateRect(window, &part, FALSE);
+    RECT other{20, 2, 30, 8};
+    InvalidateRect(window, &other, FALSE);
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(paint.fErase);
+    EXPECT_EQ(paint.rcPaint.left, 5);
+    EXPECT_EQ(paint.rcPaint.top, 2);
+    EXPECT_EQ(paint.rcPaint.right, 30);
+    EXPECT_EQ(paint.rcPaint.bottom, 16);
+    // The paint DC draws only inside the region.
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT everything{0, 0, 40, 30};
+    FillRect(dc, &everything, red);
+    DeleteObject(red);
+    EndPaint(window, &paint);
+    EXPECT_EQ(Pixel(window, 10, 10), kRed);
+    EXPECT_EQ(Pixel(window, 35, 25), kWhite);
+    MSG message{};
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+}
+
+TEST_F(PaintingTest, ChildrenDrawIntoTheirTopLevelSurfaceClippedToThemselves) {
+    HWND window = ShownWindow();
+    HWND child = Child(window, 1, 30, 20, 20, 20);  // reaches past the parent's client
+    HDC dc = GetDC(child);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT big{-10, -10, 100, 100};
+    FillRect(dc, &big, red);
+    DeleteObject(red);
+    ReleaseDC(child, dc);
+    EXPECT_EQ(Pixel(window, 29, 19), kWhite);
+    EXPECT_EQ(Pixel(window, 30, 20), kRed);
+    EXPECT_EQ(Pixel(window, 39, 29), kRed);
+}
+
+TEST_F(PaintingTest, DrawnPixelsReachTheHostWhenTheThreadGoesIdle) {
+    HWND window = ShownWindow();
+    DrawRedSquare(window);
+    const auto id = host->Surfaces().at(0);
+    EXPECT_EQ(host->PresentedPixels(id), nullptr) << "nothing shown while busy";
+    SetTimer(window, 1, 10, nullptr);
+    DispatchNext();  // waits for the timer: presents first
+    const win32::Surface* shown = host->PresentedPixels(id);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->At(15, 15), kRed);
+    EXPECT_EQ(shown->At(5, 5), kWhite);
+}
+
+TEST_F(PaintingTest, HidingAChildRepaintsItsParent) {
+    HWND window = ShownWindow();
+    HWND child = Child(window, 1, 5, 5, 10, 10);
+    UpdateWindow(window);
+    Inbox().clear();
+    ShowWindow(child, SW_HIDE);
+    UpdateWindow(window);
+    EXPECT_EQ(MessagesOf(window, {WM_PAINT}).size(), 1u);
+    EXPECT_TRUE(MessagesOf(child, {WM_PAINT}).empty());
+}
+
+}  // namespace
+}  // namespace korvel_test
