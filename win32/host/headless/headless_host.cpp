@@ -207,8 +207,10 @@ std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadlin
             ScriptItem& item = node.mapped();
             switch (item.kind) {
                 case ScriptItem::Kind::Check:
+                    // Back to the program after a check: it may have posted, closed or ended
+                    // something that the program must see before the clock moves on.
                     item.check();
-                    continue;
+                    return std::nullopt;
                 case ScriptItem::Kind::Stop:
                     s.stopReached = true;
                     for (auto it = s.surfaces.rbegin(); it != s.surfaces.rend(); ++it) {
