@@ -1,9 +1,18 @@
-// The program's clock. time() is defined here so that the program (which seeds its random
-// source with it) reads the host's wall clock: the real one on a desktop, a fixed second in
-// tests. Without a host it is the system's real-time clock.
+// The program's clocks: the tick count, sleeping, and time().
+//
+// time() is defined here so that the program (which seeds its random source with it) reads the
+// host's wall clock: the real one on a desktop, a fixed second in tests. Without a host it is the
+// system's real-time clock. The layer takes all its time through HostNow() below, so this file is
+// always linked, even where a sanitizer runtime offers a time() of its own first.
+#include "win32/kernel/clock.h"
+
 #include <ctime>
 
-#include "win32/host/host.h"
+namespace win32 {
+
+host::Time HostNow() { return host::Installed() ? host::Current().Now() : 0; }
+
+}  // namespace win32
 
 extern "C" std::time_t time(std::time_t* out) noexcept {
     std::time_t now = 0;
@@ -18,4 +27,15 @@ extern "C" std::time_t time(std::time_t* out) noexcept {
         *out = now;
     }
     return now;
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+    if (win32::host::Installed()) {
+        win32::host::Current().Block(static_cast<win32::host::Time>(milliseconds) *
+                                     win32::host::kMillisecond);
+    }
+}
+
+DWORD WINAPI GetTickCount() {
+    return static_cast<DWORD>(win32::HostNow() / win32::host::kMillisecond);
 }

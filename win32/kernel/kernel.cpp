@@ -1,7 +1,6 @@
-// The few kernel calls of the program: string length, module handle, sleeping, the tick count.
+// The few kernel calls of the program: string length and module handle.
 #include <cstring>
 
-#include "win32/host/host.h"
 #include "win32/kernel/module.h"
 
 namespace win32 {
@@ -17,18 +16,4 @@ int WINAPI lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(te
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
     return name ? nullptr : win32::ProgramInstance();
-}
-
-void WINAPI Sleep(DWORD milliseconds) {
-    if (win32::host::Installed()) {
-        win32::host::Current().Block(static_cast<win32::host::Time>(milliseconds) *
-                                     win32::host::kMillisecond);
-    }
-}
-
-DWORD WINAPI GetTickCount() {
-    if (!win32::host::Installed()) {
-        return 0;
-    }
-    return static_cast<DWORD>(win32::host::Current().Now() / win32::host::kMillisecond);
 }

@@ -2,6 +2,7 @@
 // otherwise empty (never a backlog) and is due again one period after that.
 #include <algorithm>
 
+#include "win32/kernel/clock.h"
 #include "win32/user/user_state.h"
 
 namespace win32::user {
@@ -21,7 +22,7 @@ Timer* FindTimer(HWND window, UINT_PTR id) {
 
 }  // namespace
 
-host::Time Now() { return host::Installed() ? host::Current().Now() : 0; }
+host::Time Now() { return HostNow(); }
 
 DWORD TickCount() { return static_cast<DWORD>(Now() / host::kMillisecond); }
 
