@@ -36,7 +36,9 @@ struct Dib {
     bool withMask = true;
 };
 
-Bytes Stride(int width, int bits) { return Bytes((width * bits + 31) / 32 * 4, 0); }
+Bytes Stride(int width, int bits) {
+    return Bytes((width * bits + 31) / 32 * 4, 0);
+}
 
 Bytes MakeDib(const Dib& d) {
     Bytes b;
@@ -70,7 +72,8 @@ Bytes MakeDib(const Dib& d) {
                 row[at] = v & 0xFF;
                 row[at + 1] = (v >> 8) & 0xFF;
                 row[at + 2] = (v >> 16) & 0xFF;
-                if (d.bits == 32) row[at + 3] = v >> 24;
+                if (d.bits == 32)
+                    row[at + 3] = v >> 24;
             }
         }
         b.insert(b.end(), row.begin(), row.end());
@@ -79,7 +82,8 @@ Bytes MakeDib(const Dib& d) {
         for (int y = d.height - 1; y >= 0; --y) {
             Bytes row = Stride(d.width, 1);
             for (int x = 0; x < d.width; ++x) {
-                if (d.transparent[y * d.width + x]) row[x / 8] |= 0x80 >> (x % 8);
+                if (d.transparent[y * d.width + x])
+                    row[x / 8] |= 0x80 >> (x % 8);
             }
             b.insert(b.end(), row.begin(), row.end());
         }
@@ -104,8 +108,9 @@ TEST(IconDecode, PalettedImagesComeOutTopRowFirstWithTheMaskAsAlpha) {
         EXPECT_EQ(image->height, 2);
         EXPECT_EQ(image->bitCount, bits);
         if (bits == 1) {
-            EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF000000, 0xFFFF0000,
-                                                                  0x00000000, 0xFFFF0000, 0xFF000000}));
+            EXPECT_EQ(image->pixels,
+                      (std::vector<std::uint32_t>{0xFFFF0000, 0xFF000000, 0xFFFF0000, 0x00000000,
+                                                  0xFFFF0000, 0xFF000000}));
         } else {
             EXPECT_EQ(image->pixels, expected);
         }
@@ -120,7 +125,7 @@ TEST(IconDecode, DeepImages) {
     auto image = win32::DecodeIconImage(MakeDib(rgb));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0xFF123456, 0xFFABCDEF, 0xFF000001,
-                                                          0x00000000, 0xFF808080, 0xFF010203}));
+                                                         0x00000000, 0xFF808080, 0xFF010203}));
 
     // 32 bits with alpha: the alpha channel decides, the mask is not needed.
     Dib argb = rgb;
@@ -154,12 +159,22 @@ TEST(IconDecode, DamagedImagesAreRefused) {
     add("header too small", [](Dib& d) { d.headerSize = 12; });
     add("two planes", [](Dib& d) { d.planes = 2; });
     add("compressed", [](Dib& d) { d.compression = 1; });
-    add("16 bits", [](Dib& d) { d.bits = 16; d.palette.clear(); });
+    add("16 bits", [](Dib& d) {
+        d.bits = 16;
+        d.palette.clear();
+    });
     add("odd header height", [](Dib& d) { d.headerHeight = 3; });
     add("negative height", [](Dib& d) { d.headerHeight = -4; });
-    add("too wide", [](Dib& d) { d.width = 300; d.pixels.assign(600, 0); d.transparent.assign(600, false); });
+    add("too wide", [](Dib& d) {
+        d.width = 300;
+        d.pixels.assign(600, 0);
+        d.transparent.assign(600, false);
+    });
     add("no mask", [](Dib& d) { d.withMask = false; });
-    add("more colours than the depth holds", [](Dib& d) { d.bits = 1; d.pixels.assign(6, 0); });
+    add("more colours than the depth holds", [](Dib& d) {
+        d.bits = 1;
+        d.pixels.assign(6, 0);
+    });
     add("index past the palette", [](Dib& d) { d.palette.resize(3); });
     add("claims a taller image", [](Dib& d) { d.headerHeight = 8; });
     for (const Case& c : cases) {
@@ -234,7 +249,12 @@ TEST(IconGroup, DamagedDirectoriesAreRefused) {
         {"count beyond the bytes", MakeGroup(0, 1, 3, 2)},
         {"huge count", MakeGroup(0, 1, 0xFFFF, 1)},
         {"cut header", Bytes{0, 0, 1}},
-        {"cut entry", [] { Bytes b = MakeGroup(0, 1, 1, 1); b.pop_back(); return b; }()},
+        {"cut entry",
+         [] {
+             Bytes b = MakeGroup(0, 1, 1, 1);
+             b.pop_back();
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,13 +20,16 @@ void PutU32(Bytes& b, std::uint32_t v) {
     PutU16(b, v & 0xFFFF);
     PutU16(b, v >> 16);
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 void PutChunk(Bytes& b, const char* tag, const Bytes& body, std::uint32_t declared) {
     PutTag(b, tag);
     PutU32(b, declared);
     b.insert(b.end(), body.begin(), body.end());
-    if (body.size() % 2 != 0) b.push_back(0);
+    if (body.size() % 2 != 0)
+        b.push_back(0);
 }
 
 // A WAV image to taste: the fields of the "fmt " chunk, the number of data bytes, and the
@@ -39,11 +42,11 @@ struct WavSpec {
     int blockAlignDelta = 0;
     int byteRateDelta = 0;
     std::uint32_t dataBytes = 800;
-    std::int64_t dataSizeDelta = 0;   // added to the data chunk's declared size
-    std::int64_t riffSizeDelta = 0;   // added to the RIFF chunk's declared size
-    unsigned formatBytes = 16;        // declared and present size of "fmt "
+    std::int64_t dataSizeDelta = 0;  // added to the data chunk's declared size
+    std::int64_t riffSizeDelta = 0;  // added to the RIFF chunk's declared size
+    unsigned formatBytes = 16;       // declared and present size of "fmt "
     bool withFact = true;
-    bool extraOddChunk = false;       // an odd-sized "LIST" chunk before "data" (pad byte)
+    bool extraOddChunk = false;  // an odd-sized "LIST" chunk before "data" (pad byte)
     bool dataBeforeFormat = false;
     bool withData = true;
     const char* waveTag = "WAVE";
@@ -67,15 +70,18 @@ Bytes MakeWav(const WavSpec& s) {
             PutChunk(body, "data", data, static_cast<std::uint32_t>(s.dataBytes + s.dataSizeDelta));
         }
     };
-    if (s.dataBeforeFormat) putData();
+    if (s.dataBeforeFormat)
+        putData();
     PutChunk(body, "fmt ", format, s.formatBytes);
     if (s.withFact) {
         Bytes fact;
         PutU32(fact, blockAlign ? s.dataBytes / blockAlign : 0);
         PutChunk(body, "fact", fact, 4);
     }
-    if (s.extraOddChunk) PutChunk(body, "LIST", Bytes(5, 'x'), 5);
-    if (!s.dataBeforeFormat) putData();
+    if (s.extraOddChunk)
+        PutChunk(body, "LIST", Bytes(5, 'x'), 5);
+    if (!s.dataBeforeFormat)
+        putData();
     Bytes file;
     PutTag(file, "RIFF");
     PutU32(file, static_cast<std::uint32_t>(body.size() + s.riffSizeDelta));
@@ -94,9 +100,15 @@ struct Case {
 TEST(WavFormat, AcceptsGoodImagesAndRefusesDamagedOnes) {
     const std::vector<Case> cases = {
         {"mono 8-bit", {}, true, 800, 100'000'000},
-        {"stereo 16-bit 44.1 kHz", {.channels = 2, .rate = 44100, .bits = 16, .dataBytes = 44100 * 4},
-         true, 44100, 1'000'000'000},
-        {"no fact chunk, odd extra chunk", {.withFact = false, .extraOddChunk = true}, true, 800,
+        {"stereo 16-bit 44.1 kHz",
+         {.channels = 2, .rate = 44100, .bits = 16, .dataBytes = 44100 * 4},
+         true,
+         44100,
+         1'000'000'000},
+        {"no fact chunk, odd extra chunk",
+         {.withFact = false, .extraOddChunk = true},
+         true,
+         800,
          100'000'000},
         {"longer fmt chunk", {.formatBytes = 18}, true, 800, 100'000'000},
         {"partial last frame is dropped", {.bits = 16, .dataBytes = 801}, true, 400, 50'000'000},
@@ -126,7 +138,8 @@ TEST(WavFormat, AcceptsGoodImagesAndRefusesDamagedOnes) {
         const Bytes file = MakeWav(c.spec);
         const auto info = ParseWav(file);
         ASSERT_EQ(info.has_value(), c.accepted);
-        if (!info) continue;
+        if (!info)
+            continue;
         EXPECT_EQ(info->frames, c.frames);
         EXPECT_EQ(info->length, c.lengthNs);
         EXPECT_EQ(info->channels, c.spec.channels);

@@ -60,7 +60,8 @@ struct DibLayout {
 };
 
 std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kInfoHeader) return std::nullopt;
+    if (bytes.size() < kInfoHeader)
+        return std::nullopt;
     const std::uint32_t headerSize = ReadU32(bytes, 0);
     const std::int32_t width = ReadI32(bytes, 4);
     const std::int32_t doubleHeight = ReadI32(bytes, 8);
@@ -68,14 +69,18 @@ std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
     const std::uint16_t bitCount = ReadU16(bytes, 14);
     const std::uint32_t compression = ReadU32(bytes, 16);
     const std::uint32_t coloursUsed = ReadU32(bytes, 32);
-    if (headerSize < kInfoHeader || headerSize > bytes.size()) return std::nullopt;
-    if (width < 1 || width > kMaxIconSide) return std::nullopt;
+    if (headerSize < kInfoHeader || headerSize > bytes.size())
+        return std::nullopt;
+    if (width < 1 || width > kMaxIconSide)
+        return std::nullopt;
     if (doubleHeight < 2 || doubleHeight > 2 * kMaxIconSide || doubleHeight % 2 != 0) {
         return std::nullopt;
     }
-    if (planes != 1 || compression != kUncompressed) return std::nullopt;
+    if (planes != 1 || compression != kUncompressed)
+        return std::nullopt;
     const bool paletted = bitCount == 1 || bitCount == 4 || bitCount == 8;
-    if (!paletted && bitCount != 24 && bitCount != 32) return std::nullopt;
+    if (!paletted && bitCount != 24 && bitCount != 32)
+        return std::nullopt;
 
     DibLayout layout;
     layout.width = width;
@@ -84,7 +89,8 @@ std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
     layout.paletteOffset = headerSize;
     if (paletted) {
         const std::uint32_t full = 1u << bitCount;
-        if (coloursUsed > full) return std::nullopt;
+        if (coloursUsed > full)
+            return std::nullopt;
         layout.paletteCount = coloursUsed == 0 ? full : coloursUsed;
     } else if (coloursUsed > 256) {
         return std::nullopt;  // a deep image may still carry an (unused) palette
@@ -96,22 +102,26 @@ std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
     layout.colourStride = RowStride(layout.width, bitCount);
     layout.maskOffset = layout.colourOffset + layout.colourStride * layout.height;
     layout.maskStride = RowStride(layout.width, 1);
-    if (layout.maskOffset > bytes.size()) return std::nullopt;
+    if (layout.maskOffset > bytes.size())
+        return std::nullopt;
     layout.hasMask = bytes.size() - layout.maskOffset >= layout.maskStride * layout.height;
     // Only a 32-bit image can do without the mask: its alpha says what is transparent.
-    if (!layout.hasMask && bitCount != 32) return std::nullopt;
+    if (!layout.hasMask && bitCount != 32)
+        return std::nullopt;
     return layout;
 }
 
 }  // namespace
 
 std::optional<std::vector<IconGroupEntry>> ParseIconGroup(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kGroupHeader) return std::nullopt;
+    if (bytes.size() < kGroupHeader)
+        return std::nullopt;
     const std::uint16_t count = ReadU16(bytes, 4);
     if (ReadU16(bytes, 0) != 0 || ReadU16(bytes, 2) != kIconType || count == 0) {
         return std::nullopt;
     }
-    if ((bytes.size() - kGroupHeader) / kGroupEntry < count) return std::nullopt;
+    if ((bytes.size() - kGroupHeader) / kGroupEntry < count)
+        return std::nullopt;
     std::vector<IconGroupEntry> entries;
     for (std::size_t i = 0; i < count; ++i) {
         const auto entry = bytes.subspan(kGroupHeader + i * kGroupEntry, kGroupEntry);
@@ -129,14 +139,16 @@ std::optional<std::vector<IconGroupEntry>> ParseIconGroup(std::span<const std::u
 }
 
 bool IsPngIconImage(std::span<const std::uint8_t> bytes) {
-    static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P',  'N',  'G',
+                                                            '\r', '\n', 0x1A, '\n'};
     return bytes.size() >= kSignature.size() &&
            std::memcmp(bytes.data(), kSignature.data(), kSignature.size()) == 0;
 }
 
 std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
     const std::optional<DibLayout> layout = ReadLayout(bytes);
-    if (!layout) return std::nullopt;
+    if (!layout)
+        return std::nullopt;
     const DibLayout& l = *layout;
 
     std::vector<std::uint32_t> palette;
@@ -158,7 +170,8 @@ std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
         for (int x = 0; x < l.width; ++x) {
             if (l.bitCount <= 8) {
                 const unsigned index = PaletteIndex(row, x, l.bitCount);
-                if (index >= palette.size()) return std::nullopt;
+                if (index >= palette.size())
+                    return std::nullopt;
                 out[x] = palette[index];
             } else {
                 const auto px = row.subspan(static_cast<std::size_t>(x) * (l.bitCount / 8));
@@ -182,7 +195,8 @@ std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
             const auto row = bytes.subspan(l.maskOffset + storedRow * l.maskStride, l.maskStride);
             std::uint32_t* out = &image.pixels[static_cast<std::size_t>(y) * l.width];
             for (int x = 0; x < l.width; ++x) {
-                if (PaletteIndex(row, x, 1) != 0) out[x] = 0;
+                if (PaletteIndex(row, x, 1) != 0)
+                    out[x] = 0;
             }
         }
     }

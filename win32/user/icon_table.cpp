@@ -11,8 +11,10 @@ namespace win32 {
 namespace {
 
 constexpr WORD kApplicationIconId = 32512;  // IDI_APPLICATION
-// Icon handles are this base plus the table index, so a null or foreign handle is never found.
-constexpr std::uintptr_t kHandleBase = 0x1C0000;
+// Icon handles are this base plus four times the table index: a null handle, a small integer
+// or a GDI handle (whose low two bits are 1 or 2) is never taken for an icon.
+constexpr std::uintptr_t kHandleBase = 0x1C000003;
+constexpr std::uintptr_t kHandleStep = 4;
 
 struct Icon {
     HINSTANCE instance = nullptr;
@@ -26,28 +28,37 @@ std::vector<std::unique_ptr<Icon>>& Icons() {
 }
 
 HICON HandleOf(std::size_t index) {
-    return reinterpret_cast<HICON>(kHandleBase + index);
+    return reinterpret_cast<HICON>(kHandleBase + index * kHandleStep);
 }
 
 const Icon* Lookup(HICON handle) {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (value < kHandleBase || value - kHandleBase >= Icons().size()) return nullptr;
-    return Icons()[value - kHandleBase].get();
+    if (value < kHandleBase || (value - kHandleBase) % kHandleStep != 0)
+        return nullptr;
+    const std::size_t index = (value - kHandleBase) / kHandleStep;
+    if (index >= Icons().size())
+        return nullptr;
+    return Icons()[index].get();
 }
 
-WORD OrdinalOf(LPCSTR name) { return static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)); }
+WORD OrdinalOf(LPCSTR name) {
+    return static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+}
 
 std::string KeyOf(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(OrdinalOf(name));
+    if (IS_INTRESOURCE(name))
+        return "#" + std::to_string(OrdinalOf(name));
     return name;
 }
 
 std::span<const std::uint8_t> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) {
     HRSRC resource = FindResourceA(module, name, type);
-    if (resource == nullptr) return {};
+    if (resource == nullptr)
+        return {};
     HGLOBAL loaded = LoadResource(module, resource);
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (data == nullptr) return {};
+    if (data == nullptr)
+        return {};
     return {static_cast<const std::uint8_t*>(data), SizeofResource(module, resource)};
 }
 
@@ -55,16 +66,20 @@ std::span<const std::uint8_t> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR 
 // passed over, since this layer does not decode them.
 std::optional<std::vector<IconBitmap>> LoadGroup(HINSTANCE instance, LPCSTR name) {
     const auto group = ParseIconGroup(ResourceBytes(instance, name, RT_GROUP_ICON));
-    if (!group) return std::nullopt;
+    if (!group)
+        return std::nullopt;
     std::vector<IconBitmap> images;
     for (const IconGroupEntry& entry : *group) {
         const auto bytes = ResourceBytes(instance, MAKEINTRESOURCEA(entry.imageId), RT_ICON);
-        if (IsPngIconImage(bytes)) continue;
+        if (IsPngIconImage(bytes))
+            continue;
         auto image = DecodeIconImage(bytes);
-        if (!image) return std::nullopt;
+        if (!image)
+            return std::nullopt;
         images.push_back(std::move(*image));
     }
-    if (images.empty()) return std::nullopt;
+    if (images.empty())
+        return std::nullopt;
     return images;
 }
 
@@ -88,7 +103,8 @@ const IconBitmap* BestImage(const Icon& icon, int preferredSize) {
         if (image.width > preferredSize && (!larger || image.width < larger->width)) {
             larger = &image;
         }
-        if (!largest || image.width > largest->width) largest = &image;
+        if (!largest || image.width > largest->width)
+            largest = &image;
     }
     return exact ? exact : larger ? larger : largest;
 }
@@ -98,9 +114,11 @@ const IconBitmap* BestImage(const Icon& icon, int preferredSize) {
 bool IconImage(HICON icon, int preferredSize, int& width, int& height,
                std::vector<std::uint32_t>& rgba) {
     const Icon* found = Lookup(icon);
-    if (!found) return false;
+    if (!found)
+        return false;
     const IconBitmap* image = BestImage(*found, preferredSize);
-    if (!image) return false;
+    if (!image)
+        return false;
     width = image->width;
     height = image->height;
     rgba = image->pixels;
@@ -112,7 +130,8 @@ void ApplyClassIcon(HICON icon, host::SurfaceId surface) {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> rgba;
-    if (!host::Installed() || !IconImage(icon, kWindowIconSize, width, height, rgba)) return;
+    if (!host::Installed() || !IconImage(icon, kWindowIconSize, width, height, rgba))
+        return;
     host::Current().SetSurfaceIcon(surface, width, height, rgba);
 }
 
@@ -120,18 +139,22 @@ void ApplyClassIcon(HICON icon, host::SurfaceId surface) {
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     using namespace win32;
-    if (name == nullptr) return nullptr;
+    if (name == nullptr)
+        return nullptr;
     const std::string key = KeyOf(name);
     for (std::size_t i = 0; i < Icons().size(); ++i) {
-        if (Icons()[i]->instance == instance && Icons()[i]->name == key) return HandleOf(i);
+        if (Icons()[i]->instance == instance && Icons()[i]->name == key)
+            return HandleOf(i);
     }
     // The system's own icons come with no instance; the application icon is the only one used.
     // It has no images here, so a window given it keeps the host's default icon.
     if (instance == nullptr) {
-        if (!IS_INTRESOURCE(name) || OrdinalOf(name) != kApplicationIconId) return nullptr;
+        if (!IS_INTRESOURCE(name) || OrdinalOf(name) != kApplicationIconId)
+            return nullptr;
         return Remember(nullptr, key, {});
     }
     auto images = LoadGroup(instance, name);
-    if (!images) return nullptr;
+    if (!images)
+        return nullptr;
     return Remember(instance, key, std::move(*images));
 }

@@ -5,39 +5,47 @@
 #include <limits>
 
 #include "win32/host/host.h"
-#include "win32/winmm/wav_format.h"
+#include "win32/user/window_internal.h"
 #include "win32/win32.h"
+#include "win32/winmm/wav_format.h"
 
 namespace win32::winmm {
 namespace {
 
-// When the last sound handed to the host ends (for SND_NOSTOP); nothing plays after it.
+// When the last sound handed to the host ends, on that host's clock (for SND_NOSTOP).
 host::Time playingUntil = std::numeric_limits<host::Time>::min();
+const host::Host* playingOn = nullptr;
 
-bool SoundPlaying(host::Host& host) { return host.Now() < playingUntil; }
+bool SoundPlaying(host::Host& host) {
+    return playingOn == &host && host.Now() < playingUntil;
+}
 
 std::span<const std::uint8_t> WaveResource(HMODULE module, LPCSTR name) {
     HRSRC resource = FindResourceA(module, name, "WAVE");
-    if (resource == nullptr) return {};
+    if (resource == nullptr)
+        return {};
     HGLOBAL loaded = LoadResource(module, resource);
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
     const DWORD size = SizeofResource(module, resource);
-    if (data == nullptr || size == 0) return {};
+    if (data == nullptr || size == 0)
+        return {};
     return {static_cast<const std::uint8_t*>(data), size};
 }
 
 // SND_MEMORY names no size: as on the platform, the image's own RIFF header says how long it is.
 std::span<const std::uint8_t> MemoryImage(LPCSTR image) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
-    if (std::memcmp(bytes, "RIFF", 4) != 0) return {};
-    const std::uint32_t riffSize = static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 |
-                                                              bytes[6] << 16) |
-                                   static_cast<std::uint32_t>(bytes[7]) << 24;
+    if (std::memcmp(bytes, "RIFF", 4) != 0)
+        return {};
+    const std::uint32_t riffSize =
+        static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16) |
+        static_cast<std::uint32_t>(bytes[7]) << 24;
     return {bytes, std::size_t{riffSize} + 8};
 }
 
 host::SoundRequest::Mode ModeFor(DWORD flags) {
-    if ((flags & SND_ASYNC) == 0) return host::SoundRequest::Mode::Sync;
+    if ((flags & SND_ASYNC) == 0)
+        return host::SoundRequest::Mode::Sync;
     return (flags & SND_LOOP) != 0 ? host::SoundRequest::Mode::Loop
                                    : host::SoundRequest::Mode::Async;
 }
@@ -57,25 +65,31 @@ BOOL Stop(host::Host& host, DWORD flags) {
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     using namespace win32;
     using namespace win32::winmm;
-    if (!host::Installed()) return FALSE;
+    if (!host::Installed())
+        return FALSE;
     host::Host& host = host::Current();
-    if (sound == nullptr) return Stop(host, flags);
-    if ((flags & SND_NOSTOP) != 0 && SoundPlaying(host)) return FALSE;
+    if (sound == nullptr)
+        return Stop(host, flags);
+    if ((flags & SND_NOSTOP) != 0 && SoundPlaying(host))
+        return FALSE;
     // A loop only ends when stopped, so it cannot be waited for.
-    if ((flags & SND_LOOP) != 0 && (flags & SND_ASYNC) == 0) return FALSE;
+    if ((flags & SND_LOOP) != 0 && (flags & SND_ASYNC) == 0)
+        return FALSE;
 
     std::span<const std::uint8_t> bytes;
     int resourceId = 0;
     if ((flags & SND_RESOURCE) == SND_RESOURCE) {
         bytes = WaveResource(module, sound);
-        if (IS_INTRESOURCE(sound)) resourceId = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(sound));
+        if (IS_INTRESOURCE(sound))
+            resourceId = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(sound));
     } else if ((flags & SND_MEMORY) != 0) {
         bytes = MemoryImage(sound);
     } else {
         return FALSE;
     }
     const std::optional<WavInfo> wav = ParseWav(bytes);
-    if (!wav) return FALSE;
+    if (!wav)
+        return FALSE;
 
     host::SoundRequest request;
     request.mode = ModeFor(flags);
@@ -83,8 +97,13 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     request.length = wav->length;
     request.resourceId = resourceId;
     request.flags = flags;
+    if (request.mode == host::SoundRequest::Mode::Sync) {
+        // The thread is about to stop for the whole sound: show what has been drawn first.
+        user::PresentChangedSurfaces();
+    }
     const host::Time started = host.Now();
     const bool played = host.PlaySound(request);
+    playingOn = &host;
     switch (request.mode) {
         case host::SoundRequest::Mode::Loop:
             playingUntil = played ? std::numeric_limits<host::Time>::max()

@@ -18,9 +18,9 @@ struct WavInfo {
     std::uint16_t channels = 0;
     std::uint32_t sampleRate = 0;
     std::uint16_t bitsPerSample = 0;
-    std::uint16_t blockAlign = 0;  // bytes per sample frame
-    std::uint32_t frames = 0;      // whole sample frames in the "data" chunk
-    host::Time length = 0;         // frames / sampleRate, in nanoseconds
+    std::uint16_t blockAlign = 0;           // bytes per sample frame
+    std::uint32_t frames = 0;               // whole sample frames in the "data" chunk
+    host::Time length = 0;                  // frames / sampleRate, in nanoseconds
     std::span<const std::uint8_t> file;     // the RIFF extent of the bytes given
     std::span<const std::uint8_t> samples;  // the "data" chunk's contents
 };
