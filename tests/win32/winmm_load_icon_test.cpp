@@ -1,0 +1,253 @@
+// LoadIconA on the program's own icon, the stock icon, and the icon a window is given.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "win32/host/headless/headless_host.h"
+#include "win32/kernel/resources.h"
+#include "win32/user/icon.h"
+#include "win32/win32.h"
+
+namespace {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgba;
+    std::uint32_t At(int x, int y) const { return rgba[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Image ImageOf(HICON icon, int size) {
+    Image image;
+    EXPECT_TRUE(win32::IconImage(icon, size, image.width, image.height, image.rgba));
+    return image;
+}
+
+bool Opaque(std::uint32_t pixel) {
+    return pixel >> 24 == 0xFF;
+}
+bool Transparent(std::uint32_t pixel) {
+    return pixel >> 24 == 0;
+}
+
+TEST(LoadIcon, TheProgramIconHasItsThreeImages) {
+    win32::host::InstallHeadless();
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP)), icon);
+
+    for (int size : {16, 32, 48}) {
+        SCOPED_TRACE(size);
+        const Image image = ImageOf(icon, size);
+        ASSERT_EQ(image.width, size);
+        ASSERT_EQ(image.height, size);
+        ASSERT_EQ(image.rgba.size(), static_cast<std::size_t>(size * size));
+        // A rounded tile: the corners show through, the middle is solid, and there is green.
+        EXPECT_TRUE(Transparent(image.At(0, 0)));
+        EXPECT_TRUE(Transparent(image.At(size - 1, size - 1)));
+        EXPECT_TRUE(Opaque(image.At(size / 2, size / 2)));
+        EXPECT_TRUE(std::any_of(image.rgba.begin(), image.rgba.end(), [](std::uint32_t p) {
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            return Opaque(p) && g > 2 * r && g > 2 * b;
+        }));
+    }
+    // The 16x16 image is drawn pixel by pixel: its top edge, its tile and its food dot.
+    const Image small = ImageOf(icon, 16);
+    EXPECT_EQ(small.At(2, 0), 0xFF34445Au);
+    EXPECT_EQ(small.At(0, 2), 0xFF222C3Au);
+    EXPECT_EQ(small.At(14, 4), 0xFFE0392Bu);
+    EXPECT_EQ(small.At(10, 4), 0xFFF5F5E6u);
+
+    // Between sizes the next larger image is taken, beyond them the largest.
+    EXPECT_EQ(ImageOf(icon, 24).width, 32);
+    EXPECT_EQ(ImageOf(icon, 64).width, 48);
+}
+
+TEST(LoadIcon, StockAndUnknownIcons) {
+    win32::host::InstallHeadless();
+    HICON stock = LoadIconA(nullptr, IDI_APPLICATION);
+    EXPECT_NE(stock, nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, IDI_APPLICATION), stock);
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_APP)), nullptr);
+    EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(999)), nullptr);
+    EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), "NO_SUCH_ICON"), nullptr);
+    // A resource that is no icon group: the dialog has the same number as the icon, the
+    // sounds numbers of their own.
+    EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDW_EAT)), nullptr);
+
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> rgba;
+    EXPECT_FALSE(win32::IconImage(nullptr, 32, w, h, rgba));
+    EXPECT_FALSE(
+        win32::IconImage(reinterpret_cast<HICON>(std::uintptr_t{0x12345}), 32, w, h, rgba));
+    EXPECT_FALSE(win32::IconImage(stock, 32, w, h, rgba));  // no pixels of its own
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutU16(Bytes& b, unsigned v) {
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+void PutU32(Bytes& b, std::uint32_t v) {
+    PutU16(b, v & 0xFFFF);
+    PutU16(b, v >> 16);
+}
+
+// A compiled resource file holding the given (type, id, data) entries, all in 0x0804.
+struct Entry {
+    WORD type;
+    WORD id;
+    Bytes data;
+};
+Bytes MakeResourceFile(const std::vector<Entry>& entries) {
+    Bytes file;
+    auto put = [&](WORD type, WORD id, const Bytes& data) {
+        PutU32(file, static_cast<std::uint32_t>(data.size()));
+        PutU32(file, 32);
+        PutU16(file, 0xFFFF);
+        PutU16(file, type);
+        PutU16(file, 0xFFFF);
+        PutU16(file, id);
+        PutU32(file, 0);       // data version
+        PutU16(file, 0x1030);  // memory flags
+        PutU16(file, 0x0804);
+        PutU32(file, 0);  // version
+        PutU32(file, 0);  // characteristics
+        file.insert(file.end(), data.begin(), data.end());
+        while (file.size() % 4 != 0) file.push_back(0);
+    };
+    put(0, 0, {});
+    for (const Entry& e : entries) put(e.type, e.id, e.data);
+    return file;
+}
+
+Bytes MakeGroup(unsigned type, const std::vector<WORD>& imageIds, unsigned count) {
+    Bytes b;
+    PutU16(b, 0);
+    PutU16(b, type);
+    PutU16(b, count);
+    for (WORD id : imageIds) {
+        b.insert(b.end(), {32, 32, 16, 0});
+        PutU16(b, 1);
+        PutU16(b, 4);
+        PutU32(b, 744);
+        PutU16(b, id);
+    }
+    return b;
+}
+
+// The first image of the program's icon group (32x32, 16 colours), as stored.
+Bytes ProgramIconImage() {
+    auto group = win32::kernel::FindProgramResource(RT_GROUP_ICON, MAKEINTRESOURCEA(IDI_APP));
+    EXPECT_TRUE(group.has_value());
+    const auto entries = win32::ParseIconGroup(*group);
+    EXPECT_TRUE(entries.has_value());
+    auto image =
+        win32::kernel::FindProgramResource(RT_ICON, MAKEINTRESOURCEA(entries->at(0).imageId));
+    EXPECT_TRUE(image.has_value());
+    return {image->begin(), image->end()};
+}
+
+TEST(LoadIcon, DamagedIconGroupsGiveNoIcon) {
+    constexpr WORD kIcon = 3, kGroup = 14;
+    win32::host::InstallHeadless();
+    const Bytes image = ProgramIconImage();
+    const Bytes cut(image.begin(), image.begin() + image.size() / 2);
+    const Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    // Each case has a group number of its own: an icon once loaded is shared from then on.
+    const struct {
+        const char* name;
+        std::vector<WORD> groupImages;
+        unsigned groupType;
+        unsigned groupCount;
+        std::vector<Entry> images;
+        bool loads;
+    } cases[] = {
+        {"good", {1}, 1, 1, {{kIcon, 1, image}}, true},
+        {"a cursor group", {1}, 2, 1, {{kIcon, 1, image}}, false},
+        {"more entries than bytes", {1}, 1, 2, {{kIcon, 1, image}}, false},
+        {"image missing", {1, 2}, 1, 2, {{kIcon, 1, image}}, false},
+        {"image cut short", {1}, 1, 1, {{kIcon, 1, cut}}, false},
+        {"only PNG", {1}, 1, 1, {{kIcon, 1, png}}, false},
+        {"PNG passed over", {1, 2}, 1, 2, {{kIcon, 1, png}, {kIcon, 2, image}}, true},
+    };
+    WORD groupId = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++groupId;
+        std::vector<Entry> resources = c.images;
+        resources.push_back({kGroup, groupId, MakeGroup(c.groupType, c.groupImages, c.groupCount)});
+        const Bytes file = MakeResourceFile(resources);
+        win32::kernel::ScopedResourceFile scoped(file);
+        HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(groupId));
+        if (!c.loads) {
+            EXPECT_EQ(icon, nullptr);
+            continue;
+        }
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(ImageOf(icon, 32).width, 32);
+        EXPECT_EQ(ImageOf(icon, 16).width, 32);  // the only image
+    }
+}
+
+// A host that only records the icons it is given.
+class IconRecordingHost final : public win32::host::Host {
+public:
+    struct Given {
+        win32::host::SurfaceId surface;
+        int width;
+        int height;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Given>* given = nullptr;
+
+    win32::host::Time Now() override { return 0; }
+    std::int64_t WallClockSeconds() override { return 0; }
+    std::optional<win32::host::InputEvent> WaitForInput(std::optional<win32::host::Time>) override {
+        return std::nullopt;
+    }
+    void Block(win32::host::Time) override {}
+    SIZE ScreenSize() override { return {1024, 768}; }
+    POINT CursorPosition() override { return {0, 0}; }
+    win32::host::SurfaceId CreateSurface(const win32::host::SurfaceSpec&) override { return 1; }
+    void DestroySurface(win32::host::SurfaceId) override {}
+    void ShowSurface(win32::host::SurfaceId, bool) override {}
+    void MoveSurface(win32::host::SurfaceId, int, int) override {}
+    void SetSurfaceTitle(win32::host::SurfaceId, const std::string&) override {}
+    void SetSurfaceIcon(win32::host::SurfaceId id, int width, int height,
+                        std::span<const std::uint32_t> pixels) override {
+        given->push_back({id, width, height, {pixels.begin(), pixels.end()}});
+    }
+    void RaiseSurface(win32::host::SurfaceId) override {}
+    void Present(win32::host::SurfaceId, const win32::Surface&, const RECT&) override {}
+    bool PlaySound(const win32::host::SoundRequest&) override { return false; }
+    bool OpenUrl(const std::string&) override { return false; }
+};
+
+TEST(LoadIcon, AWindowIsGivenTheLargeImage) {
+    std::vector<IconRecordingHost::Given> given;
+    auto host = std::make_unique<IconRecordingHost>();
+    host->given = &given;
+    win32::host::Install(std::move(host));
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
+    ASSERT_NE(icon, nullptr);
+
+    win32::ApplyClassIcon(icon, 7);
+    win32::ApplyClassIcon(nullptr, 8);
+    win32::ApplyClassIcon(LoadIconA(nullptr, IDI_APPLICATION), 9);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].surface, 7u);
+    EXPECT_EQ(given[0].width, 48);
+    EXPECT_EQ(given[0].height, 48);
+    EXPECT_EQ(given[0].pixels, ImageOf(icon, 48).rgba);
+    win32::host::Uninstall();
+}
+
+}  // namespace
