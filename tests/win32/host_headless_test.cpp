@@ -67,6 +67,27 @@ TEST_F(ClockTest, ChecksAndInputRunInTimeOrderBetweenMessages) {
     EXPECT_EQ(host->VirtualNow(), 300 * kMillisecond);
 }
 
+TEST_F(ClockTest, ChecksRunWhenTheProgramIsIdleAndSeeWhatItDrew) {
+    HWND window = Ticking();
+    UpdateWindow(window);
+    const auto id = host->Surfaces().at(0);
+    std::uint32_t seen = 0;
+    host->At(0, [&] {
+        const win32::Surface* shown = host->PresentedPixels(id);
+        seen = shown ? shown->At(5, 5) : 0xDEAD;
+    });
+    HDC dc = GetDC(window);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT square{0, 0, 10, 10};
+    FillRect(dc, &square, red);
+    DeleteObject(red);
+    ReleaseDC(window, dc);
+    PostMessageA(window, WM_USER, 0, 0);
+    host->StopAt(100 * kMillisecond);
+    RunLoop();
+    EXPECT_EQ(seen, 0xFF0000u);
+}
+
 TEST_F(ClockTest, AStuckProgramStillEndsAfterStopAt) {
     HWND window = Ticking();
     SetTimer(window, 1, 100, nullptr);

@@ -201,6 +201,13 @@ std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadlin
                 return close;
             }
         }
+        // A check waits for the program to be idle (it has shown what it drew by then); a poll
+        // for input that is already due does not get past it.
+        const bool polling = deadline && *deadline <= s.now;
+        if (polling && !s.script.empty() && s.script.begin()->first <= s.now &&
+            s.script.begin()->second.kind == ScriptItem::Kind::Check) {
+            return std::nullopt;
+        }
         if (!s.script.empty() && (!deadline || s.script.begin()->first <= *deadline)) {
             auto node = s.script.extract(s.script.begin());
             s.now = std::max(s.now, node.key());
