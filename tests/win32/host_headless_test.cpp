@@ -58,9 +58,8 @@ TEST_F(ClockTest, ChecksAndInputRunInTimeOrderBetweenMessages) {
         host->At(200 * kMillisecond, [&] { order.push_back(2); });  // scripted from a check
     });
     host->ClickAt(250 * kMillisecond, 10, 10);
-    host->At(250 * kMillisecond, [&] {
-        order.push_back(MessagesOf(window, {WM_LBUTTONUP}).size() == 1 ? 25 : -25);
-    });
+    host->At(250 * kMillisecond,
+             [&] { order.push_back(MessagesOf(window, {WM_LBUTTONUP}).size() == 1 ? 25 : -25); });
     EXPECT_EQ(RunLoop(), 0) << "nothing left to happen: the host ends the run";
     EXPECT_TRUE(host->StoppedByLimit());
     EXPECT_EQ(order, (std::vector<int>{1, 2, 25, 3}));

@@ -31,7 +31,7 @@ TEST_F(MessageQueueTest, PostedThenInputThenPaintThenTimer) {
     PostMessageA(window, UM_SECOND, 0, 0);
 
     EXPECT_EQ(Take(7), (std::vector<UINT>{UM_FIRST, UM_SECOND, WM_MOUSEMOVE, WM_LBUTTONDOWN,
-                                         WM_LBUTTONUP, WM_PAINT, WM_TIMER}));
+                                          WM_LBUTTONUP, WM_PAINT, WM_TIMER}));
 }
 
 TEST_F(MessageQueueTest, PaintStaysUntilValidatedAndComesBeforeTimers) {

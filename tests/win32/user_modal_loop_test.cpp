@@ -15,9 +15,8 @@ TEST_F(ModalLoopTest, KeepsDispatchingTimersAndPaintsUntilDone) {
     InvalidateRect(window, nullptr, TRUE);
     const auto start = host->VirtualNow();
     Inbox().clear();
-    const bool ended = win32::user::RunModalLoop([&] {
-        return MessagesOf(window, {WM_TIMER}).size() == 5;
-    });
+    const bool ended =
+        win32::user::RunModalLoop([&] { return MessagesOf(window, {WM_TIMER}).size() == 5; });
     EXPECT_TRUE(ended);
     EXPECT_EQ(MessagesOf(window, {WM_PAINT}).size(), 1u);
     EXPECT_EQ(host->VirtualNow(), start + 1000 * kMillisecond);

@@ -31,7 +31,8 @@ inline std::vector<Received>& Inbox() {
 inline std::vector<UINT> MessagesOf(HWND window, const std::vector<UINT>& wanted) {
     std::vector<UINT> out;
     for (const Received& r : Inbox()) {
-        if (r.window == window && std::find(wanted.begin(), wanted.end(), r.message) != wanted.end()) {
+        if (r.window == window &&
+            std::find(wanted.begin(), wanted.end(), r.message) != wanted.end()) {
             out.push_back(r.message);
         }
     }
@@ -60,8 +61,8 @@ protected:
     // A top-level window whose client is `width` x `height` at screen (x, y), not yet shown.
     HWND TopLevel(int x = 100, int y = 100, int width = 200, int height = 150,
                   DWORD style = WS_POPUP) {
-        return CreateWindowExA(0, "Recorder", "test", style, x, y, width, height, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+        return CreateWindowExA(0, "Recorder", "test", style, x, y, width, height, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     }
     HWND Child(HWND parent, int id, int x, int y, int width, int height,
                DWORD style = WS_CHILD | WS_VISIBLE) {

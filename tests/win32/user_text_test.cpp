@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string Utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 TEST(WsprintfTest, FormatsLikeThePlatform) {
     struct Case {
@@ -17,10 +19,10 @@ TEST(WsprintfTest, FormatsLikeThePlatform) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%d", -42, "-42"},         {"%5d", 42, "   42"},     {"%-5d|", 42, "42   |"},
-        {"%05d", -42, "-0042"},     {"%u", -1, "4294967295"}, {"%x", 255, "ff"},
-        {"%X", 0xBEEF, "BEEF"},     {"%08x", 0xABC, "00000abc"}, {"%c", 'K', "K"},
-        {"%i%%", 100, "100%"},      {"%3c", 'a', "  a"},      {"%.3d", 7, "007"},
+        {"%d", -42, "-42"},     {"%5d", 42, "   42"},        {"%-5d|", 42, "42   |"},
+        {"%05d", -42, "-0042"}, {"%u", -1, "4294967295"},    {"%x", 255, "ff"},
+        {"%X", 0xBEEF, "BEEF"}, {"%08x", 0xABC, "00000abc"}, {"%c", 'K', "K"},
+        {"%i%%", 100, "100%"},  {"%3c", 'a', "  a"},         {"%.3d", 7, "007"},
     };
     for (const Case& c : cases) {
         char buffer[64];
@@ -72,10 +74,16 @@ TEST(CodePageTest, InvalidBytesBecomeReplacementCharacters) {
         std::u32string expected;
     };
     const Case cases[] = {
-        {"\x80", U"\uFFFD"},                  // not a lead byte
-        {"a\xB5", U"a\uFFFD"},                // a lead byte cut off at the end
-        {"\xB5\x7F" "b", U"\uFFFD\x7F" "b"},  // 0x7F never ends a pair
-        {"\xFF" "c", U"\uFFFD" "c"},
+        {"\x80", U"\uFFFD"},    // not a lead byte
+        {"a\xB5", U"a\uFFFD"},  // a lead byte cut off at the end
+        {"\xB5\x7F"
+         "b",
+         U"\uFFFD\x7F"
+         "b"},  // 0x7F never ends a pair
+        {"\xFF"
+         "c",
+         U"\uFFFD"
+         "c"},
         {std::string("\0x", 2), std::u32string(U"\0x", 2)},
     };
     for (const Case& c : cases) {

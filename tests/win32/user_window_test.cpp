@@ -56,8 +56,8 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheCreateStruct) {
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     int creationData = 42;
     Inbox().clear();
-    HWND window = CreateWindowExA(0, "COPYING", "title", WS_POPUP, 10, 20, 30, 40, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), &creationData);
+    HWND window = CreateWindowExA(0, "COPYING", "title", WS_POPUP, 10, 20, 30, 40, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), &creationData);
     ASSERT_NE(window, nullptr);
     ASSERT_GE(Inbox().size(), 2u);
     EXPECT_EQ(Inbox()[0].message, static_cast<UINT>(WM_NCCREATE));
@@ -78,22 +78,23 @@ TEST_F(WindowTest, CreateReturningMinusOneDestroysTheWindow) {
     windowClass.lpszClassName = "Refusing";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
     Inbox().clear();
-    EXPECT_EQ(CreateWindowExA(0, "Refusing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "Refusing", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                              nullptr),
               nullptr);
     ASSERT_FALSE(Inbox().empty());
     HWND made = Inbox().front().window;
     EXPECT_FALSE(IsWindow(made));
     EXPECT_EQ(MessagesOf(made, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
               (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                              nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                              nullptr),
               nullptr);
 }
 
 TEST_F(WindowTest, SetWindowLongReplacesTheProcedureAndReturnsTheOldOne) {
     HWND window = TopLevel();
-    EXPECT_EQ(GetWindowLongA(window, GWL_HINSTANCE), reinterpret_cast<LONG>(GetModuleHandleA(nullptr)));
+    EXPECT_EQ(GetWindowLongA(window, GWL_HINSTANCE),
+              reinterpret_cast<LONG>(GetModuleHandleA(nullptr)));
     EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), reinterpret_cast<LONG>(RecordingProc));
 
     LONG previous = SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(OtherProc));
@@ -104,7 +105,8 @@ TEST_F(WindowTest, SetWindowLongReplacesTheProcedureAndReturnsTheOldOne) {
     PostMessageA(window, WM_USER + 5, 0, 0);
     DispatchNext();
     SendMessageA(window, WM_USER + 6, 0, 0);
-    EXPECT_EQ(MessagesOf(window, {WM_USER + 5, WM_USER + 6, WM_USER + 5 + 0x10000, WM_USER + 6 + 0x10000}),
+    EXPECT_EQ(MessagesOf(window,
+                         {WM_USER + 5, WM_USER + 6, WM_USER + 5 + 0x10000, WM_USER + 6 + 0x10000}),
               (std::vector<UINT>{WM_USER + 5 + 0x10000, WM_USER + 6 + 0x10000}));
     EXPECT_EQ(CallWindowProcA(RecordingProc, window, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(Inbox().back().message, static_cast<UINT>(WM_USER + 7));
@@ -188,7 +190,8 @@ TEST_F(WindowTest, TextIsCopiedWithinTheBufferAndBecomesTheHostTitle) {
 
     const auto surfaces = host->Surfaces();
     ASSERT_EQ(surfaces.size(), 1u);
-    const std::string utf8 = reinterpret_cast<const char*>(u8"Korvel  第 1 关  得分: 10  进度: 1/10");
+    const std::string utf8 =
+        reinterpret_cast<const char*>(u8"Korvel  第 1 关  得分: 10  进度: 1/10");
     EXPECT_EQ(host->SurfaceTitle(surfaces[0]), utf8);
     ASSERT_FALSE(host->CaptionLog().empty());
     EXPECT_EQ(host->CaptionLog().back().titleUtf8, utf8);
@@ -207,8 +210,8 @@ TEST_F(WindowTest, EnableWindowReportsThePreviousStateAndSendsWmEnable) {
 
 TEST_F(WindowTest, ParentsOwnersAndVisibility) {
     HWND main = TopLevel(0, 0, 100, 100, WS_CAPTION);
-    HWND popup = CreateWindowExA(0, "Recorder", "", WS_POPUP, 0, 0, 50, 50, main, nullptr,
-                                 nullptr, nullptr);
+    HWND popup =
+        CreateWindowExA(0, "Recorder", "", WS_POPUP, 0, 0, 50, 50, main, nullptr, nullptr, nullptr);
     HWND child = Child(popup, 3, 0, 0, 10, 10);
     EXPECT_EQ(GetParent(child), popup);
     EXPECT_EQ(GetParent(popup), main) << "a popup's parent is its owner";

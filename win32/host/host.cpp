@@ -25,7 +25,9 @@ Host& Current() {
     return *Slot();
 }
 
-bool Installed() { return Slot() != nullptr; }
+bool Installed() {
+    return Slot() != nullptr;
+}
 
 void Install(std::unique_ptr<Host> host) {
     ResetLayerState();

@@ -10,7 +10,9 @@
 
 namespace win32 {
 
-host::Time HostNow() { return host::Installed() ? host::Current().Now() : 0; }
+host::Time HostNow() {
+    return host::Installed() ? host::Current().Now() : 0;
+}
 
 }  // namespace win32
 

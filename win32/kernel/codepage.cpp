@@ -87,7 +87,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
-    const int extra = lead < 0x80          ? 0
+    const int extra = lead < 0x80           ? 0
                       : (lead >> 5) == 0x6  ? 1
                       : (lead >> 4) == 0xE  ? 2
                       : (lead >> 3) == 0x1E ? 3
@@ -153,8 +153,9 @@ std::string GbkFromUtf8(std::string_view utf8) {
             out += static_cast<char>(c);
             continue;
         }
-        const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
-                                     static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
+        const unsigned char in[4] = {
+            static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+            static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
         char encoded[8];
         std::size_t written = 0;
         if (c != kReplacement &&

@@ -12,7 +12,9 @@ HINSTANCE ProgramInstance() {
 
 }  // namespace win32
 
-int WINAPI lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int WINAPI lstrlenA(LPCSTR text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
     return name ? nullptr : win32::ProgramInstance();

@@ -65,7 +65,9 @@ std::shared_ptr<const WindowClass> ClassForCreation(const char* nameOrAtom) {
     return nullptr;
 }
 
-ATOM RegisterSystemClass(const WNDCLASSA& windowClass) { return Register(&windowClass, true); }
+ATOM RegisterSystemClass(const WNDCLASSA& windowClass) {
+    return Register(&windowClass, true);
+}
 
 }  // namespace win32::user
 

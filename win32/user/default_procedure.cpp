@@ -8,8 +8,8 @@ using namespace win32::user;
 
 namespace {
 
-constexpr WPARAM kInactive = 0;        // WA_INACTIVE
-constexpr LPARAM kAltHeld = 1 << 29;   // the context bit of a key message
+constexpr WPARAM kInactive = 0;       // WA_INACTIVE
+constexpr LPARAM kAltHeld = 1 << 29;  // the context bit of a key message
 
 // WM_ERASEBKGND: the client in the class brush; 0 (not erased) when the class has none.
 LRESULT EraseBackground(HWND window, HDC dc) {

@@ -9,7 +9,9 @@ namespace {
 constexpr WPARAM kInactive = 0;  // WA_INACTIVE
 constexpr WPARAM kActive = 1;    // WA_ACTIVE
 
-HWND LiveOrNull(HWND handle) { return FindWindowRecord(handle) ? handle : nullptr; }
+HWND LiveOrNull(HWND handle) {
+    return FindWindowRecord(handle) ? handle : nullptr;
+}
 
 bool CanBeActive(HWND handle) {
     const Window* window = FindWindowRecord(handle);
@@ -117,6 +119,10 @@ HWND WINAPI SetFocus(HWND handle) {
     return previous;
 }
 
-HWND WINAPI GetFocus() { return LiveOrNull(State().focus); }
+HWND WINAPI GetFocus() {
+    return LiveOrNull(State().focus);
+}
 
-HWND WINAPI GetActiveWindow() { return LiveOrNull(State().active); }
+HWND WINAPI GetActiveWindow() {
+    return LiveOrNull(State().active);
+}

@@ -68,8 +68,8 @@ void Key(const host::InputEvent& event) {
     if (!down) {
         bits |= kWasDown | kReleasing;
     }
-    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                              : (system ? WM_SYSKEYUP : WM_KEYUP);
+    const UINT message =
+        down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     POINT cursor{};
     GetCursorPos(&cursor);
     QueueInput(target, message, event.virtualKey, static_cast<LPARAM>(bits), cursor);

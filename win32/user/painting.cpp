@@ -10,7 +10,9 @@
 namespace win32::user {
 namespace {
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT Intersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -29,7 +31,9 @@ RECT Union(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
-RECT Offset(RECT r, POINT by) { return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
+RECT Offset(RECT r, POINT by) {
+    return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
+}
 
 bool Contains(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -75,8 +79,8 @@ void InvalidateWindow(HWND handle, const RECT* rect, bool erase) {
     const POINT parentOrigin = ClientOriginOnScreen(handle);
     for (HWND child : std::vector<HWND>(window->children)) {
         const POINT childOrigin = ClientOriginOnScreen(child);
-        const RECT inChild = Offset(area, POINT{parentOrigin.x - childOrigin.x,
-                                                parentOrigin.y - childOrigin.y});
+        const RECT inChild =
+            Offset(area, POINT{parentOrigin.x - childOrigin.x, parentOrigin.y - childOrigin.y});
         InvalidateWindow(child, &inChild, erase);
     }
 }
@@ -105,7 +109,8 @@ gdi::DrawTarget ClientDrawTarget(HWND handle, const RECT* clientClip) {
     RECT clip{0, 0, target.surface->width, target.surface->height};
     for (const Window* window = FindWindowRecord(handle); window;
          window = window->IsChild() ? FindWindowRecord(window->parent) : nullptr) {
-        clip = Intersect(clip, Offset(ClientRectOf(*window), ClientOffsetInSurface(window->handle)));
+        clip =
+            Intersect(clip, Offset(ClientRectOf(*window), ClientOffsetInSurface(window->handle)));
     }
     if (clientClip) {
         clip = Intersect(clip, Offset(*clientClip, target.origin));
@@ -122,7 +127,8 @@ void MarkSurfaceChanged(HWND handle, const RECT* clientRect) {
     }
     const RECT area = clientRect ? *clientRect : ClientRectOf(*window);
     const RECT bounds{0, 0, top->pixels->width, top->pixels->height};
-    top->changed = Union(top->changed, Intersect(Offset(area, ClientOffsetInSurface(handle)), bounds));
+    top->changed =
+        Union(top->changed, Intersect(Offset(area, ClientOffsetInSurface(handle)), bounds));
 }
 
 void PresentChangedSurfaces() {

@@ -22,9 +22,13 @@ Timer* FindTimer(HWND window, UINT_PTR id) {
 
 }  // namespace
 
-host::Time Now() { return HostNow(); }
+host::Time Now() {
+    return HostNow();
+}
 
-DWORD TickCount() { return static_cast<DWORD>(Now() / host::kMillisecond); }
+DWORD TickCount() {
+    return static_cast<DWORD>(Now() / host::kMillisecond);
+}
 
 std::optional<host::Time> NextTimerDeadline(HWND filter, UINT first, UINT last) {
     std::optional<host::Time> next;
@@ -57,8 +61,9 @@ bool TakeExpiredTimer(MSG& message, HWND filter, UINT first, UINT last, bool rem
     if (remove) {
         earliest->due = now + earliest->period;
     }
-    message = MSG{earliest->window, WM_TIMER, earliest->id,
-                  reinterpret_cast<LPARAM>(earliest->procedure), TickCount(), POINT{0, 0}};
+    message = MSG{earliest->window, WM_TIMER,
+                  earliest->id,     reinterpret_cast<LPARAM>(earliest->procedure),
+                  TickCount(),      POINT{0, 0}};
     GetCursorPos(&message.pt);
     return true;
 }

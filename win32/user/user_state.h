@@ -93,7 +93,7 @@ void InvalidateWindow(HWND window, const RECT* rect, bool erase);
 void TranslateHostEvent(const host::InputEvent& event);
 
 // Focus
-void FocusLeaving(HWND dying);       // the focus is inside a window being hidden or destroyed
+void FocusLeaving(HWND dying);         // the focus is inside a window being hidden or destroyed
 void ActivateNextAfter(HWND leaving);  // the active window is going away
 
 host::Time Now();

@@ -50,11 +50,12 @@ struct Window {
     DWORD exStyle = 0;
     int id = 0;  // control id of a child window
     HINSTANCE instance = nullptr;
-    HWND parent = nullptr;  // WS_CHILD windows
-    HWND owner = nullptr;   // top-level windows created with a parent handle (dialogs)
+    HWND parent = nullptr;       // WS_CHILD windows
+    HWND owner = nullptr;        // top-level windows created with a parent handle (dialogs)
     std::vector<HWND> children;  // creation order
-    RECT rect{0, 0, 0, 0};  // outer rectangle: screen for top-level windows, parent client for children
-    std::string text;       // code page 936
+    RECT rect{0, 0, 0,
+              0};      // outer rectangle: screen for top-level windows, parent client for children
+    std::string text;  // code page 936
     HFONT font = nullptr;
     UpdateRegion update;
     LONG userData = 0;
@@ -72,7 +73,7 @@ struct Window {
 };
 
 // --- Lookup
-Window* FindWindowRecord(HWND window);  // nullptr for a stale or bogus handle
+Window* FindWindowRecord(HWND window);        // nullptr for a stale or bogus handle
 std::vector<HWND> ChildWindows(HWND window);  // direct children, creation order (top first)
 std::vector<HWND> TopLevelWindows();          // creation order
 HWND TopLevelOf(HWND window);                 // the window itself for a top-level window

@@ -31,7 +31,9 @@ std::vector<HWND> ChildWindows(HWND window) {
     return record ? record->children : std::vector<HWND>{};
 }
 
-std::vector<HWND> TopLevelWindows() { return State().topLevels; }
+std::vector<HWND> TopLevelWindows() {
+    return State().topLevels;
+}
 
 HWND TopLevelOf(HWND window) {
     const Window* record = FindWindowRecord(window);
@@ -47,7 +49,8 @@ HWND TopLevelOf(HWND window) {
 
 HWND OwnerOf(HWND window) {
     const Window* record = FindWindowRecord(window);
-    return record && !record->IsChild() && FindWindowRecord(record->owner) ? record->owner : nullptr;
+    return record && !record->IsChild() && FindWindowRecord(record->owner) ? record->owner
+                                                                           : nullptr;
 }
 
 bool IsAncestorOrSelf(HWND ancestor, HWND window) {

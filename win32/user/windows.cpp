@@ -74,8 +74,8 @@ void StoreWindowText(HWND window, const char* text) {
 
 using namespace win32::user;
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
     auto windowClass = ClassForCreation(className);
     if (!windowClass) {
@@ -118,12 +118,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         CreateHostSurface(window);
     }
 
-    CREATESTRUCTA create{param,  instance,
-                         menu,   parent,
-                         height, width,
-                         y,      x,
-                         static_cast<LONG>(style), windowName,
-                         className, exStyle};
+    CREATESTRUCTA create{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
@@ -231,7 +228,9 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
     return wasVisible;
 }
 
-BOOL WINAPI IsWindow(HWND handle) { return FindWindowRecord(handle) != nullptr; }
+BOOL WINAPI IsWindow(HWND handle) {
+    return FindWindowRecord(handle) != nullptr;
+}
 
 BOOL WINAPI IsWindowVisible(HWND handle) {
     const Window* window = FindWindowRecord(handle);

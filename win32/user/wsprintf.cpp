@@ -94,7 +94,8 @@ int Format(char* buffer, const char* format, va_list args) {
         if (*p == '.') {
             spec.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p) {
-                spec.precision = spec.precision < 10000 ? spec.precision * 10 + (*p - '0') : spec.precision;
+                spec.precision =
+                    spec.precision < 10000 ? spec.precision * 10 + (*p - '0') : spec.precision;
             }
         }
         if (*p == 'l' || *p == 'h') {
@@ -109,21 +110,24 @@ int Format(char* buffer, const char* format, va_list args) {
                 if (spec.size == 'h') {
                     value = static_cast<short>(value);
                 }
-                unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                                         : static_cast<unsigned long long>(value);
-                Padded(out, spec, value < 0 ? "-" : "", WithPrecision(Digits(magnitude, 10, false), spec.precision), true);
+                unsigned long long magnitude = value < 0
+                                                   ? 0ull - static_cast<unsigned long long>(value)
+                                                   : static_cast<unsigned long long>(value);
+                Padded(out, spec, value < 0 ? "-" : "",
+                       WithPrecision(Digits(magnitude, 10, false), spec.precision), true);
                 break;
             }
             case 'u':
             case 'x':
             case 'X': {
-                unsigned long long value = spec.size == 'l' ? va_arg(args, unsigned long)
-                                                            : va_arg(args, unsigned int);
+                unsigned long long value =
+                    spec.size == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
                 if (spec.size == 'h') {
                     value = static_cast<unsigned short>(value);
                 }
                 const unsigned base = *p == 'u' ? 10 : 16;
-                Padded(out, spec, "", WithPrecision(Digits(value, base, *p == 'X'), spec.precision), true);
+                Padded(out, spec, "", WithPrecision(Digits(value, base, *p == 'X'), spec.precision),
+                       true);
                 break;
             }
             case 'c':

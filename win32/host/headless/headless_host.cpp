@@ -50,9 +50,7 @@ struct HeadlessHost::State {
                                   [id](const SurfaceRecord& s) { return s.id == id; });
         return found == surfaces.end() ? nullptr : &*found;
     }
-    const SurfaceRecord* Find(SurfaceId id) const {
-        return const_cast<State*>(this)->Find(id);
-    }
+    const SurfaceRecord* Find(SurfaceId id) const { return const_cast<State*>(this)->Find(id); }
     void ToTop(SurfaceId id) {
         auto found = std::find_if(surfaces.begin(), surfaces.end(),
                                   [id](const SurfaceRecord& s) { return s.id == id; });
@@ -143,15 +141,25 @@ void HeadlessHost::StopAt(Time at) {
     state_->Add(at, std::move(item));
 }
 
-bool HeadlessHost::StoppedByLimit() const { return state_->stoppedByLimit; }
+bool HeadlessHost::StoppedByLimit() const {
+    return state_->stoppedByLimit;
+}
 
-Time HeadlessHost::VirtualNow() const { return state_->now; }
+Time HeadlessHost::VirtualNow() const {
+    return state_->now;
+}
 
-const std::vector<SoundLogEntry>& HeadlessHost::SoundLog() const { return state_->sounds; }
+const std::vector<SoundLogEntry>& HeadlessHost::SoundLog() const {
+    return state_->sounds;
+}
 
-const std::vector<CaptionLogEntry>& HeadlessHost::CaptionLog() const { return state_->captions; }
+const std::vector<CaptionLogEntry>& HeadlessHost::CaptionLog() const {
+    return state_->captions;
+}
 
-const std::vector<UrlLogEntry>& HeadlessHost::UrlLog() const { return state_->urls; }
+const std::vector<UrlLogEntry>& HeadlessHost::UrlLog() const {
+    return state_->urls;
+}
 
 std::vector<SurfaceId> HeadlessHost::Surfaces() const {
     std::vector<SurfaceId> ids;
@@ -185,7 +193,9 @@ std::string HeadlessHost::SurfaceTitle(SurfaceId id) const {
     return surface ? surface->spec.titleUtf8 : std::string{};
 }
 
-Time HeadlessHost::Now() { return state_->now; }
+Time HeadlessHost::Now() {
+    return state_->now;
+}
 
 std::int64_t HeadlessHost::WallClockSeconds() {
     return state_->options.wallClockSeconds;  // a fixed second: runs repeat exactly
@@ -260,13 +270,17 @@ std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadlin
     }
 }
 
-void HeadlessHost::Block(Time duration) { state_->now += std::max<Time>(duration, 0); }
+void HeadlessHost::Block(Time duration) {
+    state_->now += std::max<Time>(duration, 0);
+}
 
 SIZE HeadlessHost::ScreenSize() {
     return SIZE{state_->options.screenWidth, state_->options.screenHeight};
 }
 
-POINT HeadlessHost::CursorPosition() { return state_->cursor; }
+POINT HeadlessHost::CursorPosition() {
+    return state_->cursor;
+}
 
 SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& spec) {
     SurfaceRecord surface;
@@ -305,7 +319,9 @@ void HeadlessHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
 
 void HeadlessHost::SetSurfaceIcon(SurfaceId, int, int, std::span<const std::uint32_t>) {}
 
-void HeadlessHost::RaiseSurface(SurfaceId id) { state_->ToTop(id); }
+void HeadlessHost::RaiseSurface(SurfaceId id) {
+    state_->ToTop(id);
+}
 
 void HeadlessHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
     SurfaceRecord* surface = state_->Find(id);
