@@ -245,3 +245,28 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetFocusMessages) {
 
 }  // namespace
 }  // namespace korvel_test
+
+namespace korvel_test {
+namespace {
+
+TEST_F(WindowTest, ANewHostStartsWithNoWindowsClassesOrTimers) {
+    HWND window = TopLevel();
+    SetTimer(window, 1, 10, nullptr);
+    PostMessageA(nullptr, WM_USER, 0, 0);
+    auto& fresh = win32::host::InstallHeadless();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(fresh.Surfaces().empty());
+    MSG message{};
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.lpszClassName = "Recorder";
+    EXPECT_NE(RegisterClassA(&windowClass), 0) << "the class went with the old host";
+    HWND again = TopLevel();
+    EXPECT_NE(again, window) << "handles are never reused";
+    EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
+    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace korvel_test

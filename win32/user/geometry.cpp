@@ -224,7 +224,10 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL re
     if (resized) {
         SendMessageA(handle, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
     }
-    if (repaint && IsWindow(handle)) {
+    const Window* record = FindWindowRecord(handle);
+    const bool redrawWhole = resized && record && record->windowClass &&
+                             (record->windowClass->style & (CS_HREDRAW | CS_VREDRAW));
+    if ((repaint || redrawWhole) && IsWindow(handle)) {
         InvalidateWindow(handle, nullptr, true);
         if (visibleChild) {
             InvalidateWindow(parent, nullptr, true);

@@ -98,6 +98,9 @@ ATOM RegisterSystemClass(const WNDCLASSA& windowClass);
 const WindowClass* FindClass(const char* nameOrAtom);
 
 // --- Focus and activation
+// When a window goes away, activation passes to its owner if that is visible and enabled: a
+// modal dialog re-enables its owner before it destroys itself, so the owner gets the keys again.
+//
 // Makes a top-level window the active one (WM_ACTIVATE to the old and the new one; DefWindowProcA
 // then gives the new one the focus unless the focus is already inside it) and raises it.
 void ActivateWindow(HWND window);
