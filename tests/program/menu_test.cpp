@@ -1,0 +1,199 @@
+// The title menu: its hit rectangles, the hover frame and what a click on each entry does.
+#include "app/screens.h"
+#include "program_test.h"
+#include "res/resource.h"
+#include "view/menu.h"
+
+namespace program_test {
+namespace {
+
+using MenuTest = ProgramTest;
+
+constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF FRAME_GREEN = RGB(0, 128, 0);
+constexpr COLORREF MARK = RGB(1, 2, 3);  // painted by the test, never by the program
+
+// A point on each side of the frame outline (335, top) to (460, top + 45) of an entry.
+std::vector<POINT> FramePoints(int entry) {
+    const LONG top = 50 * entry + 190;
+    return {{397, top}, {335, top + 22}, {460, top + 22}, {397, top + 45}};
+}
+
+class MenuFrames : public MenuTest {
+protected:
+    bool FrameIs(int entry, COLORREF colour) const {
+        for (POINT p : FramePoints(entry)) {
+            if (Pixel(p.x, p.y) != colour) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Only the entry given carries the green frame; 0: none does.
+    void ExpectFrameOn(int framed) const {
+        for (int entry = MENU_START; entry <= MENU_QUIT; ++entry) {
+            EXPECT_TRUE(FrameIs(entry, entry == framed ? FRAME_GREEN : BLACK)) << "entry " << entry;
+        }
+    }
+    // Marks the frame points of an entry, so that any later drawing there shows.
+    void Mark(int entry) const {
+        HDC dc = GetDC(mainWindow);
+        for (POINT p : FramePoints(entry)) {
+            SetPixel(dc, p.x, p.y, MARK);
+        }
+        ReleaseDC(mainWindow, dc);
+    }
+};
+
+struct HitCase {
+    POINT client;
+    int entry;
+};
+
+TEST_F(MenuTest, HitTestFollowsTheFourRectangles) {
+    const HitCase cases[] = {
+        {{340, 251}, 1}, {{339, 260}, 0}, {{450, 260}, 1}, {{451, 260}, 0}, {{345, 250}, 0},
+        {{345, 284}, 1}, {{345, 285}, 0}, {{345, 292}, 0}, {{345, 300}, 0}, {{345, 301}, 2},
+        {{345, 334}, 2}, {{345, 335}, 0}, {{345, 351}, 3}, {{345, 384}, 3}, {{345, 390}, 0},
+        {{345, 401}, 4}, {{450, 434}, 4}, {{450, 435}, 0}, {{200, 100}, 0}, {{700, 420}, 0},
+    };
+    std::vector<int> found;
+    RunProgram([&] {
+        Time at = Ms(100);
+        for (const HitCase& c : cases) {
+            MoveClient(at, c.client);
+            At(at + Ms(1), [&] { found.push_back(MenuHitTest(mainWindow)); });
+            at += Ms(10);
+        }
+        Host().StopAt(at);
+    });
+    ASSERT_EQ(found.size(), std::size(cases));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i], cases[i].entry)
+            << "at (" << cases[i].client.x << ", " << cases[i].client.y << ")";
+    }
+}
+
+TEST_F(MenuFrames, TheFrameFollowsTheCursorAndOnlyAChangeOfEntryDraws) {
+    RunProgram([&] {
+        At(Ms(100), [&] {
+            ExpectFrameOn(0);
+            EXPECT_EQ(highlightedEntry, 0);
+        });
+        MoveClient(Ms(200), ENTRY_POINT[1]);
+        At(Ms(300), [&] {
+            ExpectFrameOn(1);
+            EXPECT_EQ(highlightedEntry, 1);
+            Mark(1);
+        });
+        MoveClient(Ms(400), {395, 292});  // the gap between entries 1 and 2
+        At(Ms(500), [&] {
+            EXPECT_TRUE(FrameIs(1, MARK)) << "moving into the gap draws nothing";
+            EXPECT_EQ(highlightedEntry, 1);
+        });
+        MoveClient(Ms(600), ENTRY_POINT[1]);
+        At(Ms(700), [&] { EXPECT_TRUE(FrameIs(1, MARK)) << "back on the same entry draws nothing"; });
+        MoveClient(Ms(800), ENTRY_POINT[2]);
+        At(Ms(900), [&] {
+            ExpectFrameOn(2);
+            EXPECT_EQ(highlightedEntry, 2);
+        });
+        Host().StopAt(Ms(1000));
+    });
+}
+
+TEST_F(MenuFrames, AfterAGameTheEntryHighlightedLastDrawsNothingUntilAnotherIsHovered) {
+    constexpr Time BACK = Tick(2) + GAME_OVER_CUE + Ms(500);  // the crash is at Tick(2)
+    RunProgram([&] {
+        MoveClient(Ms(500), ENTRY_POINT[1]);
+        ClickEntry(CLICK, MENU_START);
+        Host().KeyAt(GO + Ms(100), VK_UP);  // (20, 10), (20, 0), blocked
+        ChooseMainMenu(BACK);
+        At(BACK + Ms(300), [&] {
+            EXPECT_EQ(Screen(), MenuWndProc);
+            EXPECT_EQ(highlightedEntry, 1);
+            ExpectFrameOn(0);
+        });
+        MoveClient(BACK + Ms(400), ENTRY_POINT[2]);
+        At(BACK + Ms(600), [&] { ExpectFrameOn(2); });
+        MoveClient(BACK + Ms(700), ENTRY_POINT[1]);
+        At(BACK + Ms(900), [&] { ExpectFrameOn(1); });
+        Host().StopAt(BACK + Ms(1000));
+    });
+}
+
+TEST_F(MenuTest, TheStartEntryStopsTheMusicAndASecondClickDoesNothing) {
+    RunProgram([&] {
+        ClickEntry(CLICK, MENU_START);
+        ClickEntry(CLICK + Ms(100), MENU_START);
+        At(CLICK + Ms(200), [&] { EXPECT_EQ(Screen(), IntroWndProc); });
+        Host().StopAt(GO + Ms(100));
+    });
+    EXPECT_EQ(SoundsWith(Sounds(), STOP).size(), 1u);
+    std::vector<SoundLogEntry> ready = SoundsWith(Sounds(), CUE, IDW_READY);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0].at, READY);
+}
+
+TEST_F(MenuTest, TheHelpEntryOpensTheHelpDialogWhileTheHoverGoesOn) {
+    HWND dialog = NULL;
+    RunProgram([&] {
+        ClickEntry(CLICK, MENU_HELP);
+        At(CLICK + Ms(100), [&] {
+            dialog = GetActiveWindow();
+            EXPECT_NE(dialog, mainWindow);
+            EXPECT_EQ(VisibleSurfaceCount(), 2);
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1000));  // IDC_HELP_OK
+            EXPECT_FALSE(IsWindowEnabled(mainWindow));
+        });
+        MoveClient(CLICK + Ms(200), ENTRY_POINT[4]);
+        At(CLICK + Ms(400), [&] { EXPECT_EQ(highlightedEntry, 4); });
+        Host().KeyAt(CLICK + Ms(500), VK_ESCAPE);
+        At(CLICK + Ms(600), [&] { EXPECT_TRUE(IsWindow(dialog)) << "Esc leaves it open"; });
+        Host().KeyAt(CLICK + Ms(700), VK_RETURN);
+        At(CLICK + Ms(800), [&] {
+            EXPECT_FALSE(IsWindow(dialog));
+            EXPECT_EQ(VisibleSurfaceCount(), 1);
+            EXPECT_EQ(Screen(), MainWndProc);
+        });
+        Host().StopAt(CLICK + Ms(1000));
+    });
+    EXPECT_EQ(Sounds().size(), 1u) << "the title music plays on";
+}
+
+TEST_F(MenuTest, TheWebPageEntryHandsTheBuildsAddressToTheShell) {
+    RunProgram([&] {
+        ClickEntry(CLICK, MENU_WEB_PAGE);
+        At(CLICK + Ms(100), [&] { EXPECT_EQ(Screen(), MainWndProc); });
+        Host().StopAt(CLICK + Ms(200));
+    });
+    ASSERT_EQ(Host().UrlLog().size(), 1u);
+    EXPECT_EQ(Host().UrlLog()[0].url, AUTHOR_WEB_PAGE);
+    EXPECT_EQ(Host().UrlLog()[0].url.rfind("http", 0), 0u);
+    EXPECT_EQ(Sounds().size(), 1u);
+}
+
+TEST_F(MenuTest, TheQuitEntryEndsWinMainWithZeroAndLeavesTheMusicPlaying) {
+    int code = RunProgram([&] { ClickEntry(CLICK, MENU_QUIT); });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(Host().StoppedByLimit());
+    EXPECT_EQ(Host().VirtualNow(), CLICK);
+    EXPECT_TRUE(SoundsWith(Sounds(), STOP).empty());
+}
+
+TEST_F(MenuTest, AClickOutsideTheEntriesDoesNothing) {
+    RunProgram([&] {
+        ClickClient(CLICK, {395, 292});
+        ClickClient(CLICK + Ms(100), {600, 500});
+        At(READY + Ms(2000), [&] {
+            EXPECT_EQ(Screen(), MainWndProc);
+            EXPECT_EQ(VisibleSurfaceCount(), 1);
+        });
+        Host().StopAt(READY + Ms(2100));
+    });
+    EXPECT_EQ(Sounds().size(), 1u);
+    EXPECT_TRUE(Host().UrlLog().empty());
+}
+
+}  // namespace
+}  // namespace program_test

@@ -1,0 +1,126 @@
+// The whole program from WinMain on the headless host, in virtual time. A test scripts input
+// and checks at virtual times, runs WinMain to its end and looks at what it left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "win32/host/headless/headless_host.h"
+#include "win32/win32.h"
+
+namespace program_test {
+
+using win32::host::HeadlessHost;
+using win32::host::SoundLogEntry;
+using win32::host::SurfaceId;
+using win32::host::Time;
+
+constexpr Time Ms(std::int64_t milliseconds) { return milliseconds * win32::host::kMillisecond; }
+
+// One game started by a click on the start entry at CLICK: the ready stage 500 ms later, the
+// go stage at 2000 ms, the first step at 2200 ms and one every 200 ms from then on.
+constexpr Time CLICK = Ms(1000);
+constexpr Time READY = CLICK + Ms(500);
+constexpr Time GO = CLICK + Ms(2000);
+constexpr Time Tick(int k) { return CLICK + Ms(2200) + k * Ms(200); }  // k = 0: the first step
+constexpr Time AfterTick(int k) { return Tick(k) + Ms(1); }
+constexpr Time BetweenTicks(int k) { return Tick(k) + Ms(100); }  // before step k + 1
+
+constexpr Time GAME_OVER_CUE = Ms(2870);  // the length of IDW_GAME_OVER
+
+// Client points of the four entries' labels, well inside their hit rectangles.
+constexpr POINT ENTRY_POINT[5] = {{0, 0}, {395, 267}, {395, 317}, {395, 367}, {395, 417}};
+
+// The flags of the four PlaySoundA forms.
+constexpr DWORD CUE = 0x40005;
+constexpr DWORD LOOP = 0x4000D;
+constexpr DWORD BLOCKING = 0x40004;
+constexpr DWORD STOP = 0x20000;
+
+struct SurfaceCreation {
+    Time at;
+    SurfaceId id;
+};
+
+// The headless host, plus the moments at which surfaces appear and a hook on every sound
+// request (run before the request reaches the headless host).
+class RecordingHost final : public win32::host::Host {
+public:
+    explicit RecordingHost(win32::host::HeadlessOptions options);
+
+    HeadlessHost& Headless() { return *inner_; }
+    const std::vector<SurfaceCreation>& Creations() const { return creations_; }
+    std::function<void(const win32::host::SoundRequest&)> onSound;
+
+    win32::host::Time Now() override;
+    std::int64_t WallClockSeconds() override;
+    std::optional<win32::host::InputEvent> WaitForInput(std::optional<Time> deadline) override;
+    void Block(Time duration) override;
+    SIZE ScreenSize() override;
+    POINT CursorPosition() override;
+    SurfaceId CreateSurface(const win32::host::SurfaceSpec& spec) override;
+    void DestroySurface(SurfaceId id) override;
+    void ShowSurface(SurfaceId id, bool visible) override;
+    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
+    void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
+    void SetSurfaceIcon(SurfaceId id, int width, int height,
+                        std::span<const std::uint32_t> pixels) override;
+    void RaiseSurface(SurfaceId id) override;
+    void Present(SurfaceId id, const win32::Surface& pixels, const RECT& changed) override;
+    bool PlaySound(const win32::host::SoundRequest& request) override;
+    bool OpenUrl(const std::string& url) override;
+
+private:
+    std::unique_ptr<HeadlessHost> inner_;
+    std::vector<SurfaceCreation> creations_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs WinMain until it returns and gives its result. `script` runs inside the loop at
+    // virtual time 0, once the main window exists (mainWindow and clientOrigin are set then).
+    int RunProgram(const std::function<void()>& script);
+
+    HeadlessHost& Host() { return recording->Headless(); }
+
+    // Input and checks in client coordinates of the main window.
+    void MoveClient(Time at, POINT client);
+    void ClickClient(Time at, POINT client);
+    void ClickEntry(Time at, int entry) { ClickClient(at, ENTRY_POINT[entry]); }
+    void At(Time at, std::function<void()> check) { Host().At(at, std::move(check)); }
+    // The game-over dialog's buttons by keyboard, the focus starting on "play again".
+    void ChoosePlayAgain(Time at);
+    void ChooseMainMenu(Time at);
+    void ChooseQuit(Time at);
+
+    // What the main window's pixels hold now.
+    COLORREF Pixel(int x, int y) const;
+    // Whether any pixel of the client rectangle [left, right) x [top, bottom) has `colour`.
+    bool AnyPixel(const RECT& area, COLORREF colour) const;
+
+    std::string CaptionBytes() const;  // GetWindowTextA of the main window
+    std::vector<SoundLogEntry> Sounds() { return Host().SoundLog(); }
+    int VisibleSurfaceCount();
+    WNDPROC Screen() const { return (WNDPROC)GetWindowLongA(mainWindow, GWL_WNDPROC); }
+
+    RecordingHost* recording = nullptr;
+    HWND mainWindow = NULL;
+    POINT clientOrigin = {0, 0};
+};
+
+// "Korvel  第 %d 关  得分: %d  进度: %d/10" as the program shows it, in code page 936.
+std::string StatusBytes(int level, int score, int progress);
+
+// Entries of `log` with the given flags (and resource id, when not 0).
+std::vector<SoundLogEntry> SoundsWith(const std::vector<SoundLogEntry>& log, DWORD flags,
+                                      int resourceId = 0);
+
+}  // namespace program_test

@@ -1,0 +1,58 @@
+// The status line in the caption: level, score and progress, as code page 936 bytes.
+#include "program_test.h"
+#include "view/status_line.h"
+
+namespace program_test {
+namespace {
+
+struct StatusCase {
+    int levelIndex;
+    int score;
+    int level;
+    int progress;
+};
+
+class StatusLineTest : public ::testing::TestWithParam<StatusCase> {
+protected:
+    void SetUp() override {
+        gameState = ProgramStartState();
+        win32::host::InstallHeadless();
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(NULL);
+        windowClass.lpszClassName = "KorvelStatusTest";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "KorvelStatusTest", "Korvel", WS_CAPTION | WS_SYSMENU, 0, 0,
+                                 300, 200, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    }
+    void TearDown() override { win32::host::Uninstall(); }
+    HWND window = NULL;
+};
+
+TEST_P(StatusLineTest, TheCaptionShowsLevelScoreAndProgress) {
+    const StatusCase c = GetParam();
+    gameState.levelIndex = c.levelIndex;
+    gameState.score = c.score;
+    UpdateStatusLine(window);
+    char caption[256] = {};
+    int length = GetWindowTextA(window, caption, sizeof caption);
+    const std::string expected = StatusBytes(c.level, c.score, c.progress);
+    EXPECT_EQ(std::string(caption, length > 0 ? length : 0), expected);
+    EXPECT_EQ(std::string(statusText), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, StatusLineTest,
+                         ::testing::Values(StatusCase{0, 0, 1, 0}, StatusCase{0, 90, 1, 9},
+                                           StatusCase{1, 100, 2, 0}, StatusCase{9, 990, 10, 9},
+                                           StatusCase{9, 1000, 10, 0},
+                                           StatusCase{9, 1230, 10, 23}));
+
+TEST(StatusBytesTest, TheExpectedTextIsCodePage936) {
+    // "第" is B5 DA in code page 936, not the three bytes of UTF-8.
+    const std::string text = StatusBytes(1, 0, 0);
+    EXPECT_EQ(text.substr(0, 10), std::string("Korvel  \xB5\xDA", 10));
+    EXPECT_EQ(text.size(), 36u);
+}
+
+}  // namespace
+}  // namespace program_test
