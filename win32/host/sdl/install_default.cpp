@@ -5,6 +5,13 @@
 
 #include "win32/host/sdl/sdl_host.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL starts D-Bus (input methods) on X11 and libdbus keeps process-wide allocations that it
+// frees only on a dbus_shutdown nobody may call; LeakSanitizer would report them at every exit
+// of the program. Only those are left out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace win32::host {
 
 void InstallDefault() {

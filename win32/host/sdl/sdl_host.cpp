@@ -2,6 +2,7 @@
 #include "win32/host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <string>
 
 #include "win32/host/sdl/clock.h"
 #include "win32/host/sdl/key_map.h"
@@ -31,6 +32,27 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvel");
 }
 
+// With no display SDL settles for a driver that shows nothing (a window nobody could see),
+// unless that driver was asked for by name (SDL_VIDEODRIVER, as the tests do).
+bool FellBackToNoDisplay() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
+           SDL_strcmp(driver, "dummy") == 0;
+}
+
+std::string NoDisplayReason() {
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string reason = "no X11 or Wayland display could be opened (DISPLAY=";
+    reason += x11 != nullptr ? x11 : "unset";
+    reason += ", WAYLAND_DISPLAY=";
+    reason += wayland != nullptr ? wayland : "unset";
+    reason += ")";
+    return reason;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
@@ -38,6 +60,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     std::unique_ptr<SdlHost> host(new SdlHost());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    if (FellBackToNoDisplay()) {
+        error = NoDisplayReason();
         return nullptr;
     }
     // Text input is not used: keys arrive as key events only.
