@@ -44,6 +44,7 @@ inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
 // of `frames` sample frames, chunks "fmt ", "fact", "data".
 inline std::vector<std::uint8_t> SquareWave(std::uint32_t frames) {
     std::vector<std::uint8_t> file;
+    file.reserve(44 + 12 + frames + 1);
     auto u16 = [&](std::uint32_t v) {
         file.push_back(v & 0xFF);
         file.push_back((v >> 8) & 0xFF);
@@ -52,7 +53,9 @@ inline std::vector<std::uint8_t> SquareWave(std::uint32_t frames) {
         u16(v & 0xFFFF);
         u16(v >> 16);
     };
-    auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag("RIFF");
     u32(4 + (8 + 16) + (8 + 4) + 8 + frames + (frames & 1));
     tag("WAVE");

@@ -1,5 +1,7 @@
 // The SDL host's windows and input on SDL's dummy display: presenting into the window surface,
 // SDL events as the layer's input, and waiting for a deadline.
+#include <unistd.h>
+
 #include <cstring>
 #include <optional>
 
@@ -237,6 +239,21 @@ TEST_F(SdlWindowTest, WaitForInputReturnsNothingBeforeTheDeadline) {
         } while (input.has_value());
         EXPECT_GE(host_->Now(), deadline) << wait;
     }
+}
+
+TEST(SdlWithoutDisplay, TheProgramSaysWhyAndExitsWithCodeOne) {
+    // With a DRM device SDL could take the console itself, which is a display after all.
+    if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a DRM device";
+    auto start = [] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("SDL_VIDEODRIVER");
+        win32::host::InstallDefault();
+        std::exit(0);
+    };
+    EXPECT_EXIT(start(), testing::ExitedWithCode(1),
+                "DISPLAY=unset.*\n.*needs a graphical desktop: set DISPLAY \\(X11\\) or "
+                "WAYLAND_DISPLAY, or run under Xvfb");
 }
 
 }  // namespace
