@@ -81,6 +81,8 @@ struct BorderCase {
     int bottomRow;
 };
 
+void PrintTo(const BorderCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+
 class BorderTest : public BoardTest, public ::testing::WithParamInterface<BorderCase> {};
 
 // 81 bricks in each row (x = 0 to 800) and 61 in each column (y = 0 to 600); the right column
@@ -127,6 +129,8 @@ struct WallCase {
     int levelIndex;
     std::vector<WallRun> runs;
 };
+
+void PrintTo(const WallCase& c, std::ostream* os) { *os << "level " << c.levelIndex + 1; }
 
 class WallTest : public BoardTest, public ::testing::WithParamInterface<WallCase> {};
 

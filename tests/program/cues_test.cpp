@@ -27,6 +27,12 @@ struct ChoiceCase {
     std::vector<Cue> tail;  // the sounds after the game-over cue
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << (c.choice == Choice::PlayAgain  ? "play again"
+            : c.choice == Choice::MainMenu ? "main menu"
+                                           : "quit");
+}
+
 class CuesTest : public ProgramTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(CuesTest, EverySoundInOrderWithItsFlags) {
@@ -73,8 +79,10 @@ TEST_P(CuesTest, EverySoundInOrderWithItsFlags) {
     }
 
     // The dialog appears only when the game-over cue has played to its end.
+    const SoundLogEntry& gameOver = heard[6];
+    EXPECT_GE(gameOver.length, GAME_OVER_CUE);
     ASSERT_GE(recording->Creations().size(), 2u);
-    EXPECT_EQ(recording->Creations()[1].at, CRASH + GAME_OVER_CUE);
+    EXPECT_EQ(recording->Creations()[1].at, gameOver.at + gameOver.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -126,8 +126,13 @@ TEST_P(CloseTest, ClosingTheWindowEndsWinMainWithZero) {
     EXPECT_LT(Host().VirtualNow(), GetParam() + Ms(100));
 }
 
+std::string ScreenName(const ::testing::TestParamInfo<Time>& info) {
+    return info.param < CLICK ? "Title" : info.param < GO ? "Intro" : "Playing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, CloseTest,
-                         ::testing::Values(CLICK - Ms(500), CLICK + Ms(800), BetweenTicks(3)));
+                         ::testing::Values(CLICK - Ms(500), CLICK + Ms(800), BetweenTicks(3)),
+                         ScreenName);
 
 }  // namespace
 }  // namespace program_test

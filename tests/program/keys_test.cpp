@@ -118,10 +118,12 @@ TEST_F(KeysTest, EscThenCancelLeavesTheGameRunningAndTheStepsGoOnMeanwhile) {
         });
         Host().KeyAt(BetweenTicks(4), VK_DOWN);
         At(BetweenTicks(4) + Ms(1), [] { EXPECT_EQ(gameState.serpent.heading, DIR_DOWN); });
-        At(AfterTick(5), [] { EXPECT_TRUE(SamePos(Head(), {70, 30})); });
+        At(AfterTick(5), [&] {
+            EXPECT_TRUE(SamePos(Head(), {70, 30}));
+            EXPECT_EQ(CaptionBytes(), StatusBytes(1, 0, 0));
+        });
         Host().StopAt(BetweenTicks(5));
     });
-    EXPECT_EQ(CaptionBytes(), StatusBytes(1, 0, 0));
 }
 
 // Plays the first game into the border: Up before the first step.

@@ -12,6 +12,10 @@ struct StatusCase {
     int progress;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << "level index " << c.levelIndex << ", score " << c.score;
+}
+
 class StatusLineTest : public ::testing::TestWithParam<StatusCase> {
 protected:
     void SetUp() override {
