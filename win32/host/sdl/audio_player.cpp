@@ -115,8 +115,10 @@ bool AudioPlayer::OpenDevice() {
                                       SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) return false;
     spec_ = obtained;
-    playback_ = Playback{};  // the audio thread is paused: no lock needed yet
+    SDL_LockAudioDevice(device_);
+    playback_ = Playback{};
     playback_.silence = obtained.silence;
+    SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

@@ -239,8 +239,9 @@ bool SdlHost::PlaySound(const SoundRequest& request) {
         case SoundRequest::Mode::Sync: {
             const std::optional<Time> length = audio_.Play(request.wav, false, now);
             if (!length) return false;
-            // Until the sound has played to its end; input waits in SDL's queue meanwhile.
-            sdl::SleepUntil(now + *length);
+            // Until the sound has played to its end (it starts once the device is open); input
+            // waits in SDL's queue meanwhile.
+            sdl::SleepUntil(Now() + *length);
             return true;
         }
     }
