@@ -230,6 +230,10 @@ TEST_F(SdlWindowTest, EventsOfADestroyedWindowAreDropped) {
 }
 
 TEST_F(SdlWindowTest, WaitForInputReturnsNothingBeforeTheDeadline) {
+    // First with no window at all (SDL has nothing to wait on then), then with one.
+    const Time alone = host_->Now() + 30 * kMillisecond;
+    EXPECT_FALSE(host_->WaitForInput(alone).has_value());
+    EXPECT_GE(host_->Now(), alone);
     host_->CreateSurface(Spec(0, 0, 10, 10));
     for (const Time wait : {Time{1}, 3 * kMillisecond + 300'000, 25 * kMillisecond + 1}) {
         const Time deadline = host_->Now() + wait;
