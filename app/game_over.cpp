@@ -30,8 +30,8 @@ void HandleGameOver(HWND window) {
     // Carried out behind the dialog: border, walls and food, the serpent gone.
     InvalidateRect(window, NULL, TRUE);
     HINSTANCE instance = (HINSTANCE)GetWindowLongA(window, GWL_HINSTANCE);
-    INT_PTR choice = DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_GAME_OVER), window,
-                                     GameOverDlgProc, 0);
+    INT_PTR choice =
+        DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_GAME_OVER), window, GameOverDlgProc, 0);
     switch (choice) {
         case GO_PLAY_AGAIN:
             RestartGame(window);

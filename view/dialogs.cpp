@@ -20,9 +20,20 @@ INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-static const LOGFONTA BANNER_FONT = {
-    50, 30, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-    DEFAULT_QUALITY, FF_SWISS | 3, "宋体"};
+static const LOGFONTA BANNER_FONT = {.lfHeight = 50,
+                                     .lfWidth = 30,
+                                     .lfEscapement = 0,
+                                     .lfOrientation = 0,
+                                     .lfWeight = FW_NORMAL,
+                                     .lfItalic = 0,
+                                     .lfUnderline = 0,
+                                     .lfStrikeOut = 0,
+                                     .lfCharSet = GB2312_CHARSET,
+                                     .lfOutPrecision = OUT_DEFAULT_PRECIS,
+                                     .lfClipPrecision = CLIP_DEFAULT_PRECIS,
+                                     .lfQuality = DEFAULT_QUALITY,
+                                     .lfPitchAndFamily = FF_SWISS | 3,
+                                     .lfFaceName = "宋体"};
 
 // The banner font lives as long as the one game-over dialog that can be open.
 static HFONT bannerFont = NULL;

@@ -13,12 +13,34 @@ static constexpr COLORREF TITLE_COLOUR = RGB(0, 170, 0);
 static constexpr COLORREF LABEL_COLOUR = RGB(255, 255, 255);
 static constexpr COLORREF TEXT_BACKGROUND = RGB(0, 0, 0);
 
-static const LOGFONTA TITLE_FONT = {
-    100, 50, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-    DEFAULT_QUALITY, FF_SWISS | 3, "黑体"};
-static const LOGFONTA LABEL_FONT = {
-    25, 12, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-    DEFAULT_QUALITY, 0, "黑体"};
+static const LOGFONTA TITLE_FONT = {.lfHeight = 100,
+                                    .lfWidth = 50,
+                                    .lfEscapement = 0,
+                                    .lfOrientation = 0,
+                                    .lfWeight = FW_NORMAL,
+                                    .lfItalic = 0,
+                                    .lfUnderline = 0,
+                                    .lfStrikeOut = 0,
+                                    .lfCharSet = GB2312_CHARSET,
+                                    .lfOutPrecision = OUT_DEFAULT_PRECIS,
+                                    .lfClipPrecision = CLIP_DEFAULT_PRECIS,
+                                    .lfQuality = DEFAULT_QUALITY,
+                                    .lfPitchAndFamily = FF_SWISS | 3,
+                                    .lfFaceName = "黑体"};
+static const LOGFONTA LABEL_FONT = {.lfHeight = 25,
+                                    .lfWidth = 12,
+                                    .lfEscapement = 0,
+                                    .lfOrientation = 0,
+                                    .lfWeight = FW_NORMAL,
+                                    .lfItalic = 0,
+                                    .lfUnderline = 0,
+                                    .lfStrikeOut = 0,
+                                    .lfCharSet = GB2312_CHARSET,
+                                    .lfOutPrecision = OUT_DEFAULT_PRECIS,
+                                    .lfClipPrecision = CLIP_DEFAULT_PRECIS,
+                                    .lfQuality = DEFAULT_QUALITY,
+                                    .lfPitchAndFamily = 0,
+                                    .lfFaceName = "黑体"};
 
 // The background mode stays opaque: the character cells are filled black. No frame is drawn.
 void PaintMenuScreen(HDC dc) {

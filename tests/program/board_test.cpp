@@ -1,8 +1,8 @@
 // The board's pixels: border, walls, food and serpent drawn by the program's own routines into
 // windows of a chosen client size; and what the two kinds of repaint leave of the serpent.
+#include "view/board.h"
 #include "game/levels.h"
 #include "program_test.h"
-#include "view/board.h"
 #include "view/serpent.h"
 
 namespace program_test {
@@ -38,8 +38,8 @@ protected:
         win32::host::Uninstall();
     }
     HWND MakeWindow(int width, int height) {
-        HWND window = CreateWindowExA(0, "KorvelBoardTest", "", WS_POPUP, 0, 0, width, height,
-                                      NULL, NULL, GetModuleHandleA(NULL), NULL);
+        HWND window = CreateWindowExA(0, "KorvelBoardTest", "", WS_POPUP, 0, 0, width, height, NULL,
+                                      NULL, GetModuleHandleA(NULL), NULL);
         ShowWindow(window, SW_SHOW);
         RECT client;
         GetClientRect(window, &client);
@@ -81,7 +81,9 @@ struct BorderCase {
     int bottomRow;
 };
 
-void PrintTo(const BorderCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+void PrintTo(const BorderCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height;
+}
 
 class BorderTest : public BoardTest, public ::testing::WithParamInterface<BorderCase> {};
 
@@ -130,7 +132,9 @@ struct WallCase {
     std::vector<WallRun> runs;
 };
 
-void PrintTo(const WallCase& c, std::ostream* os) { *os << "level " << c.levelIndex + 1; }
+void PrintTo(const WallCase& c, std::ostream* os) {
+    *os << "level " << c.levelIndex + 1;
+}
 
 class WallTest : public BoardTest, public ::testing::WithParamInterface<WallCase> {};
 

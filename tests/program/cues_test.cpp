@@ -64,9 +64,9 @@ TEST_P(CuesTest, EverySoundInOrderWithItsFlags) {
     EXPECT_FALSE(Host().StoppedByLimit());
 
     std::vector<Cue> expected = {
-        {IDW_MENU_MUSIC, LOOP, 0},       {0, STOP, CLICK},
-        {IDW_READY, CUE, READY},         {IDW_GO, CUE, GO},
-        {IDW_EAT, CUE, Tick(3)},         {IDW_LEVEL_UP, CUE, Tick(3)},
+        {IDW_MENU_MUSIC, LOOP, 0},        {0, STOP, CLICK},
+        {IDW_READY, CUE, READY},          {IDW_GO, CUE, GO},
+        {IDW_EAT, CUE, Tick(3)},          {IDW_LEVEL_UP, CUE, Tick(3)},
         {IDW_GAME_OVER, BLOCKING, CRASH},
     };
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());

@@ -12,7 +12,9 @@ using FlowTest = ProgramTest;
 constexpr COLORREF TITLE_GREEN = RGB(0, 170, 0);
 constexpr RECT TITLE_AREA = {200, 60, 900, 170};
 
-bool SamePos(CellPos a, CellPos b) { return a.x == b.x && a.y == b.y; }
+bool SamePos(CellPos a, CellPos b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 TEST_F(FlowTest, TheTitleIsOnTheWindowBeforeTheTitleMusicStarts) {
     bool titleOnFirstSound = false;

@@ -14,7 +14,9 @@ struct Counts {
     int dcs;
 };
 
-Counts Now() { return {win32::gdi::LiveObjectCount(), win32::gdi::OpenDCCount()}; }
+Counts Now() {
+    return {win32::gdi::LiveObjectCount(), win32::gdi::OpenDCCount()};
+}
 
 TEST_F(GdiTest, NothingAccumulatesOverPaintsHoversStepsAndDialogs) {
     Counts baseline = {-1, -1};

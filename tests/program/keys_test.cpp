@@ -10,8 +10,12 @@ namespace {
 
 using KeysTest = ProgramTest;
 
-bool SamePos(CellPos a, CellPos b) { return a.x == b.x && a.y == b.y; }
-CellPos Head() { return gameState.serpent.cells[0]; }
+bool SamePos(CellPos a, CellPos b) {
+    return a.x == b.x && a.y == b.y;
+}
+CellPos Head() {
+    return gameState.serpent.cells[0];
+}
 
 // Up before the first step: (20, 10), (20, 0), and the third step finds the head on the border.
 constexpr Time CRASH = Tick(2);
@@ -25,12 +29,14 @@ struct SteerCase {
 
 TEST_F(KeysTest, ArrowsAndWasdSteerButNeverStraightBack) {
     const SteerCase cases[] = {
-        {DIR_RIGHT, VK_LEFT, DIR_RIGHT}, {DIR_RIGHT, 'A', DIR_RIGHT}, {DIR_RIGHT, VK_UP, DIR_UP},
-        {DIR_RIGHT, 'W', DIR_UP},       {DIR_RIGHT, VK_DOWN, DIR_DOWN}, {DIR_RIGHT, 'S', DIR_DOWN},
-        {DIR_RIGHT, VK_RIGHT, DIR_RIGHT}, {DIR_RIGHT, 'D', DIR_RIGHT}, {DIR_UP, VK_DOWN, DIR_UP},
-        {DIR_UP, 'S', DIR_UP},          {DIR_UP, VK_LEFT, DIR_LEFT},   {DIR_DOWN, 'W', DIR_DOWN},
-        {DIR_LEFT, 'D', DIR_LEFT},      {DIR_LEFT, VK_RIGHT, DIR_LEFT}, {DIR_DOWN, 'A', DIR_LEFT},
-        {DIR_RIGHT, VK_SPACE, DIR_RIGHT},
+        {DIR_RIGHT, VK_LEFT, DIR_RIGHT},  {DIR_RIGHT, 'A', DIR_RIGHT},
+        {DIR_RIGHT, VK_UP, DIR_UP},       {DIR_RIGHT, 'W', DIR_UP},
+        {DIR_RIGHT, VK_DOWN, DIR_DOWN},   {DIR_RIGHT, 'S', DIR_DOWN},
+        {DIR_RIGHT, VK_RIGHT, DIR_RIGHT}, {DIR_RIGHT, 'D', DIR_RIGHT},
+        {DIR_UP, VK_DOWN, DIR_UP},        {DIR_UP, 'S', DIR_UP},
+        {DIR_UP, VK_LEFT, DIR_LEFT},      {DIR_DOWN, 'W', DIR_DOWN},
+        {DIR_LEFT, 'D', DIR_LEFT},        {DIR_LEFT, VK_RIGHT, DIR_LEFT},
+        {DIR_DOWN, 'A', DIR_LEFT},        {DIR_RIGHT, VK_SPACE, DIR_RIGHT},
     };
     std::vector<Direction> found;
     RunProgram([&] {

@@ -1,8 +1,8 @@
 // The title menu: its hit rectangles, the hover frame and what a click on each entry does.
+#include "view/menu.h"
 #include "app/screens.h"
 #include "program_test.h"
 #include "res/resource.h"
-#include "view/menu.h"
 
 namespace program_test {
 namespace {
@@ -92,7 +92,8 @@ TEST_F(MenuFrames, TheFrameFollowsTheCursorAndOnlyAChangeOfEntryDraws) {
             EXPECT_EQ(highlightedEntry, 1);
         });
         MoveClient(Ms(600), ENTRY_POINT[1]);
-        At(Ms(700), [&] { EXPECT_TRUE(FrameIs(1, MARK)) << "back on the same entry draws nothing"; });
+        At(Ms(700),
+           [&] { EXPECT_TRUE(FrameIs(1, MARK)) << "back on the same entry draws nothing"; });
         MoveClient(Ms(800), ENTRY_POINT[2]);
         At(Ms(900), [&] {
             ExpectFrameOn(2);

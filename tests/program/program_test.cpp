@@ -14,22 +14,38 @@ using win32::host::SurfaceSpec;
 RecordingHost::RecordingHost(win32::host::HeadlessOptions options)
     : inner_(std::make_unique<HeadlessHost>(options)) {}
 
-Time RecordingHost::Now() { return inner_->Now(); }
-std::int64_t RecordingHost::WallClockSeconds() { return inner_->WallClockSeconds(); }
+Time RecordingHost::Now() {
+    return inner_->Now();
+}
+std::int64_t RecordingHost::WallClockSeconds() {
+    return inner_->WallClockSeconds();
+}
 std::optional<InputEvent> RecordingHost::WaitForInput(std::optional<Time> deadline) {
     return inner_->WaitForInput(deadline);
 }
-void RecordingHost::Block(Time duration) { inner_->Block(duration); }
-SIZE RecordingHost::ScreenSize() { return inner_->ScreenSize(); }
-POINT RecordingHost::CursorPosition() { return inner_->CursorPosition(); }
+void RecordingHost::Block(Time duration) {
+    inner_->Block(duration);
+}
+SIZE RecordingHost::ScreenSize() {
+    return inner_->ScreenSize();
+}
+POINT RecordingHost::CursorPosition() {
+    return inner_->CursorPosition();
+}
 SurfaceId RecordingHost::CreateSurface(const SurfaceSpec& spec) {
     SurfaceId id = inner_->CreateSurface(spec);
     creations_.push_back({inner_->Now(), id});
     return id;
 }
-void RecordingHost::DestroySurface(SurfaceId id) { inner_->DestroySurface(id); }
-void RecordingHost::ShowSurface(SurfaceId id, bool visible) { inner_->ShowSurface(id, visible); }
-void RecordingHost::MoveSurface(SurfaceId id, int x, int y) { inner_->MoveSurface(id, x, y); }
+void RecordingHost::DestroySurface(SurfaceId id) {
+    inner_->DestroySurface(id);
+}
+void RecordingHost::ShowSurface(SurfaceId id, bool visible) {
+    inner_->ShowSurface(id, visible);
+}
+void RecordingHost::MoveSurface(SurfaceId id, int x, int y) {
+    inner_->MoveSurface(id, x, y);
+}
 void RecordingHost::SetSurfaceTitle(SurfaceId id, const std::string& title) {
     inner_->SetSurfaceTitle(id, title);
 }
@@ -37,7 +53,9 @@ void RecordingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
                                    std::span<const std::uint32_t> pixels) {
     inner_->SetSurfaceIcon(id, width, height, pixels);
 }
-void RecordingHost::RaiseSurface(SurfaceId id) { inner_->RaiseSurface(id); }
+void RecordingHost::RaiseSurface(SurfaceId id) {
+    inner_->RaiseSurface(id);
+}
 void RecordingHost::Present(SurfaceId id, const win32::Surface& pixels, const RECT& changed) {
     inner_->Present(id, pixels, changed);
 }
@@ -47,7 +65,9 @@ bool RecordingHost::PlaySound(const SoundRequest& request) {
     }
     return inner_->PlaySound(request);
 }
-bool RecordingHost::OpenUrl(const std::string& url) { return inner_->OpenUrl(url); }
+bool RecordingHost::OpenUrl(const std::string& url) {
+    return inner_->OpenUrl(url);
+}
 
 void ProgramTest::SetUp() {
     // Each case runs in its own process; these only guard against a case that runs after another.
@@ -83,7 +103,9 @@ void ProgramTest::ClickClient(Time at, POINT client) {
     Host().ClickAt(at, clientOrigin.x + client.x, clientOrigin.y + client.y);
 }
 
-void ProgramTest::ChoosePlayAgain(Time at) { Host().KeyAt(at, VK_RETURN); }
+void ProgramTest::ChoosePlayAgain(Time at) {
+    Host().KeyAt(at, VK_RETURN);
+}
 
 void ProgramTest::ChooseMainMenu(Time at) {
     Host().KeyAt(at, VK_TAB);

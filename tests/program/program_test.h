@@ -20,16 +20,24 @@ using win32::host::SoundLogEntry;
 using win32::host::SurfaceId;
 using win32::host::Time;
 
-constexpr Time Ms(std::int64_t milliseconds) { return milliseconds * win32::host::kMillisecond; }
+constexpr Time Ms(std::int64_t milliseconds) {
+    return milliseconds * win32::host::kMillisecond;
+}
 
 // One game started by a click on the start entry at CLICK: the ready stage 500 ms later, the
 // go stage at 2000 ms, the first step at 2200 ms and one every 200 ms from then on.
 constexpr Time CLICK = Ms(1000);
 constexpr Time READY = CLICK + Ms(500);
 constexpr Time GO = CLICK + Ms(2000);
-constexpr Time Tick(int k) { return CLICK + Ms(2200) + k * Ms(200); }  // k = 0: the first step
-constexpr Time AfterTick(int k) { return Tick(k) + Ms(1); }
-constexpr Time BetweenTicks(int k) { return Tick(k) + Ms(100); }  // before step k + 1
+constexpr Time Tick(int k) {
+    return CLICK + Ms(2200) + k * Ms(200);
+}  // k = 0: the first step
+constexpr Time AfterTick(int k) {
+    return Tick(k) + Ms(1);
+}
+constexpr Time BetweenTicks(int k) {
+    return Tick(k) + Ms(100);
+}  // before step k + 1
 
 constexpr Time GAME_OVER_CUE = Ms(2870);  // the length of IDW_GAME_OVER
 

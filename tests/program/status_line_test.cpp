@@ -1,6 +1,6 @@
 // The status line in the caption: level, score and progress, as code page 936 bytes.
-#include "program_test.h"
 #include "view/status_line.h"
+#include "program_test.h"
 
 namespace program_test {
 namespace {
