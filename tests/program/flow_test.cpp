@@ -115,6 +115,61 @@ TEST_F(FlowTest, ALevelUpKeepsTheStepsGoingAndACrashStopsThem) {
     EXPECT_EQ(gameOver[0].at, CRASH);
 }
 
+// The window: centred, a title bar with the close box only, a client a few pixels over 800 x 600
+// (both edges add SM_CXFRAME to 800 x 600 before the fixed frame is added around it).
+TEST_F(FlowTest, TheWindowIsCentredWithItsClientJustOver800By600) {
+    RunProgram([&] {
+        RECT outer;
+        GetWindowRect(mainWindow, &outer);
+        RECT frame = {0, 0, 0, 0};
+        AdjustWindowRect(&frame, WS_CAPTION, FALSE);
+        const int width = 800 + GetSystemMetrics(SM_CXFRAME) + frame.right;
+        const int height =
+            600 + GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION) + frame.bottom;
+        EXPECT_EQ(outer.right - outer.left, width);
+        EXPECT_EQ(outer.bottom - outer.top, height);
+        EXPECT_EQ(outer.left, (1024 - width) / 2);
+        EXPECT_EQ(outer.top, (768 - height) / 2);
+        RECT client;
+        GetClientRect(mainWindow, &client);
+        EXPECT_EQ(client.right, width - (frame.right - frame.left));
+        EXPECT_EQ(client.bottom, height - (frame.bottom - frame.top));
+        EXPECT_GE(client.right, 800);
+        EXPECT_LE(client.right, 810);
+        EXPECT_GE(client.bottom, 600);
+        EXPECT_LE(client.bottom, 610);
+        const LONG style = GetWindowLongA(mainWindow, GWL_STYLE);
+        EXPECT_EQ(
+            style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+            WS_CAPTION | WS_SYSMENU);
+        EXPECT_EQ(CaptionBytes(), "Korvel");
+        Host().StopAt(Ms(100));
+    });
+}
+
+// With the class name taken, the program shows its error box and returns 0 without a window.
+TEST_F(FlowTest, AFailedClassRegistrationShowsTheErrorBoxAndReturnsZero) {
+    WNDCLASSA taken = {};
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = GetModuleHandleA(NULL);
+    taken.lpszClassName = "Korvel";
+    ASSERT_NE(RegisterClassA(&taken), 0);
+    std::string boxTitle;
+    Host().At(Ms(100), [&] {
+        const std::vector<SurfaceId> surfaces = Host().Surfaces();
+        ASSERT_EQ(surfaces.size(), 1u);
+        boxTitle = Host().SurfaceTitle(surfaces[0]);
+    });
+    Host().KeyAt(Ms(200), VK_RETURN);
+    Host().StopAt(Ms(1000));
+    EXPECT_EQ(WinMain(GetModuleHandleA(NULL), NULL, const_cast<char*>(""), SW_SHOWDEFAULT), 0);
+    EXPECT_EQ(boxTitle, reinterpret_cast<const char*>(u8"应用程序错误"));
+    EXPECT_EQ(Host().VirtualNow(), Ms(200));
+    EXPECT_FALSE(Host().StoppedByLimit());
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(Host().Surfaces().empty());
+}
+
 // Where the close box is pressed: the title screen, the intro, the playing screen.
 class CloseTest : public ProgramTest, public ::testing::WithParamInterface<Time> {};
 
