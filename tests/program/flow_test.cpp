@@ -1,5 +1,6 @@
 // The road of one game: title, intro, steps, level-up, crash; and the ways out of the program.
 #include "app/screens.h"
+#include "game/food.h"
 #include "program_test.h"
 #include "res/resource.h"
 #include "view/menu.h"
@@ -44,6 +45,11 @@ TEST_F(FlowTest, TheStartEntryLeadsThroughTheIntroIntoStepsEvery200Milliseconds)
         At(READY + Ms(1), [&] {
             EXPECT_EQ(Screen(), IntroWndProc);
             EXPECT_FALSE(SamePos(gameState.food, FOOD_HIDDEN));
+            // Seeded with the time in seconds, as the host's clock tells it.
+            const CellPos placed = gameState.food;
+            SeedRandom(static_cast<std::uint32_t>(win32::host::HeadlessOptions{}.wallClockSeconds));
+            PlaceFood(mainWindow);
+            EXPECT_TRUE(SamePos(gameState.food, placed));
         });
         At(GO + Ms(1), [&] { EXPECT_EQ(Screen(), PlayWndProc); });
         At(Tick(0) - Ms(1), [&] { EXPECT_TRUE(SamePos(gameState.serpent.cells[0], {20, 20})); });

@@ -143,8 +143,10 @@ protected:
 };
 
 TEST_F(GameOverChoice, PlayAgainStartsTheReadyStageAtOnce) {
+    CellPos firstFood = FOOD_HIDDEN;
     RunProgram([&] {
         CrashFirstGame();
+        At(READY + Ms(1), [&] { firstFood = gameState.food; });
         ChoosePlayAgain(CHOICE);
         At(CHOICE + Ms(1), [&] {
             EXPECT_EQ(Screen(), IntroWndProc);
@@ -153,6 +155,7 @@ TEST_F(GameOverChoice, PlayAgainStartsTheReadyStageAtOnce) {
             EXPECT_EQ(Pixel(gameState.food.x + 5, gameState.food.y + 5), RGB(255, 0, 0))
                 << "the food shows during this intro";
             EXPECT_EQ(CaptionBytes(), StatusBytes(1, 30, 3)) << "the last game's status line";
+            EXPECT_TRUE(SamePos(gameState.food, firstFood)) << "seeded again, in the same second";
         });
         At(CHOICE + Ms(1699), [] { EXPECT_TRUE(SamePos(Head(), START_CELL)); });
         At(CHOICE + Ms(1701), [&] {
