@@ -60,10 +60,7 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::ui
     return converted;
 }
 
-AudioPlayer::~AudioPlayer() {
-    CloseDevice();
-    if (subsystem_ == Subsystem::Ready) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+AudioPlayer::~AudioPlayer() { CloseDevice(); }
 
 std::optional<Time> AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop, Time now) {
     if (!OpenDevice()) return std::nullopt;
@@ -94,13 +91,12 @@ void AudioPlayer::CloseIfIdle(Time now) {
 
 bool AudioPlayer::OpenDevice() {
     if (device_ != 0) return true;
-    if (subsystem_ == Subsystem::Unavailable) return false;
-    if (subsystem_ == Subsystem::NotStarted) {
-        // Tried once: without a sound system the program runs silently, and does not pay for
-        // probing the drivers again at every cue.
-        subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? Subsystem::Ready
-                                                            : Subsystem::Unavailable;
-        if (subsystem_ == Subsystem::Unavailable) return false;
+    // Without a sound system the program runs silently for the rest of the run, and does not
+    // pay for probing the drivers again at every cue.
+    if (unavailable_) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        unavailable_ = true;
+        return false;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = kDeviceFrequency;
@@ -113,7 +109,11 @@ bool AudioPlayer::OpenDevice() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
                                       SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) return false;
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        unavailable_ = true;
+        return false;
+    }
     spec_ = obtained;
     SDL_LockAudioDevice(device_);
     playback_ = Playback{};
@@ -126,6 +126,9 @@ bool AudioPlayer::OpenDevice() {
 void AudioPlayer::CloseDevice() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);  // joins the audio thread
+    // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while it
+    // is up (ALSA looks for new devices ten times a second).
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = 0;
     closeAt_.reset();
     playback_.pcm = {};

@@ -1,6 +1,6 @@
-// One sound at a time through an SDL audio device. The device is opened at the first sound and
-// closed again once nothing has played for a while: an open device wakes the process dozens of
-// times a second even when it only plays silence.
+// One sound at a time through an SDL audio device. The device (and SDL's audio subsystem) is
+// opened at the first sound and closed again once nothing has played for a while: an open device
+// wakes the process dozens of times a second even when it only plays silence.
 #pragma once
 
 #include <SDL.h>
@@ -51,8 +51,7 @@ private:
     void Replace(std::vector<std::uint8_t> pcm, bool loop);
     static void SDLCALL Fill(void* playback, Uint8* stream, int length);
 
-    enum class Subsystem { NotStarted, Ready, Unavailable };
-    Subsystem subsystem_ = Subsystem::NotStarted;
+    bool unavailable_ = false;  // no audio driver or no device: silence from now on
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
     Playback playback_;
