@@ -36,6 +36,25 @@ TEST_F(DialogTest, NoTemplateOrABrokenOneFailsWithMinusOne) {
     EXPECT_EQ(win32::user::TopLevelWindows().size(), 1u);
 }
 
+TEST_F(DialogTest, ClassesGivenAsOrdinalsMakeTheirControls) {
+    const struct {
+        WORD firstClass;
+        INT_PTR result;
+    } cases[] = {
+        {0x0080, 77},  // a button: Enter presses it
+        {0x0081, -1},  // an edit control, which the layer does not offer: no dialog
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstClass);
+        Script().endIds = {77};
+        host->KeyAt(host->VirtualNow() + 10 * kMillisecond, VK_RETURN);
+        const auto file = dialog_test::ResFile({dialog_test::Entry(
+            dialog_test::Ord(5), dialog_test::Ord(300), 0x0409, dialog_test::OrdinalClassTemplate(c.firstClass))});
+        win32::kernel::ScopedResourceFile replaced(file);
+        EXPECT_EQ(Run(300), c.result);
+    }
+}
+
 TEST_F(DialogTest, TheDialogIsBuiltFromItsTemplateInDialogUnitsAndCentred) {
     const struct {
         int resource;

@@ -12,10 +12,8 @@
 
 namespace {
 
-using dialog_test::PadToDword;
+using dialog_test::OrdinalClassTemplate;
 using dialog_test::ProgramResource;
-using dialog_test::PutDword;
-using dialog_test::PutWord;
 using win32::user::DialogTemplate;
 using win32::user::GbkFromUtf16;
 using win32::user::ItemClassName;
@@ -85,40 +83,6 @@ TEST(DialogTemplate, TheProgramsTwoTemplatesAreAsDesigned) {
             EXPECT_TRUE(item.creationData.empty());
         }
     }
-}
-
-// A template written the way windres writes one: classes as ordinals, a title as an ordinal,
-// creation data, no font.
-std::vector<std::uint8_t> OrdinalClassTemplate() {
-    std::vector<std::uint8_t> t;
-    PutDword(t, WS_POPUP);
-    PutDword(t, 0);
-    PutWord(t, 2);  // items
-    for (int v : {1, 2, 30, 40}) {
-        PutWord(t, static_cast<WORD>(v));
-    }
-    PutWord(t, 0);  // menu
-    PutWord(t, 0);  // class
-    PutWord(t, 'T');
-    PutWord(t, 0);  // title "T"
-    for (WORD classOrdinal : {WORD{0x0080}, WORD{0x0082}}) {
-        PadToDword(t);
-        PutDword(t, WS_CHILD | WS_VISIBLE);
-        PutDword(t, 0);
-        for (int v : {3, 4, 10, 8}) {
-            PutWord(t, static_cast<WORD>(v));
-        }
-        PutWord(t, 77);
-        PutWord(t, 0xFFFF);
-        PutWord(t, classOrdinal);
-        PutWord(t, 0xFFFF);
-        PutWord(t, 5);  // title: the ordinal 5
-        PutWord(t, 3);  // three bytes of creation data
-        t.push_back(0xAA);
-        t.push_back(0xBB);
-        t.push_back(0xCC);
-    }
-    return t;
 }
 
 TEST(DialogTemplate, ClassesGivenAsOrdinalsAreThePredefinedClasses) {

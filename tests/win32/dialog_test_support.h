@@ -78,6 +78,40 @@ inline std::vector<std::uint8_t> ResFile(const std::vector<std::vector<std::uint
     return file;
 }
 
+// A template written the way windres writes one: classes as ordinals, a title as an ordinal,
+// creation data, no font. The first item is a button (ordinal 0x80) unless told otherwise.
+inline std::vector<std::uint8_t> OrdinalClassTemplate(WORD firstClass = 0x0080) {
+    std::vector<std::uint8_t> t;
+    PutDword(t, WS_POPUP);
+    PutDword(t, 0);
+    PutWord(t, 2);  // items
+    for (int v : {1, 2, 30, 40}) {
+        PutWord(t, static_cast<WORD>(v));
+    }
+    PutWord(t, 0);  // menu
+    PutWord(t, 0);  // class
+    PutWord(t, 'T');
+    PutWord(t, 0);  // title "T"
+    for (WORD classOrdinal : {firstClass, WORD{0x0082}}) {
+        PadToDword(t);
+        PutDword(t, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+        PutDword(t, 0);
+        for (int v : {3, 4, 10, 8}) {
+            PutWord(t, static_cast<WORD>(v));
+        }
+        PutWord(t, 77);
+        PutWord(t, 0xFFFF);
+        PutWord(t, classOrdinal);
+        PutWord(t, 0xFFFF);
+        PutWord(t, 5);  // title: the ordinal 5
+        PutWord(t, 3);  // three bytes of creation data
+        t.push_back(0xAA);
+        t.push_back(0xBB);
+        t.push_back(0xCC);
+    }
+    return t;
+}
+
 // The bytes of one of the program's resources, read the way the program reads them.
 inline std::vector<std::uint8_t> ProgramResource(LPCSTR name, LPCSTR type) {
     HMODULE module = GetModuleHandleA(nullptr);
