@@ -48,8 +48,9 @@ TEST_F(DialogTest, ClassesGivenAsOrdinalsMakeTheirControls) {
         SCOPED_TRACE(c.firstClass);
         Script().endIds = {77};
         host->KeyAt(host->VirtualNow() + 10 * kMillisecond, VK_RETURN);
-        const auto file = dialog_test::ResFile({dialog_test::Entry(
-            dialog_test::Ord(5), dialog_test::Ord(300), 0x0409, dialog_test::OrdinalClassTemplate(c.firstClass))});
+        const auto file = dialog_test::ResFile(
+            {dialog_test::Entry(dialog_test::Ord(5), dialog_test::Ord(300), 0x0409,
+                                dialog_test::OrdinalClassTemplate(c.firstClass))});
         win32::kernel::ScopedResourceFile replaced(file);
         EXPECT_EQ(Run(300), c.result);
     }
@@ -72,7 +73,8 @@ TEST_F(DialogTest, TheDialogIsBuiltFromItsTemplateInDialogUnitsAndCentred) {
         host->At(host->VirtualNow() + 10 * kMillisecond, [&] {
             HWND dialog = CurrentDialog();
             EXPECT_TRUE(IsWindowVisible(dialog));
-            EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)) & ~WS_VISIBLE, 0x800008C0u & ~WS_VISIBLE);
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)) & ~WS_VISIBLE,
+                      0x800008C0u & ~WS_VISIBLE);
             RECT client{}, outer{};
             GetClientRect(dialog, &client);
             GetWindowRect(dialog, &outer);
@@ -119,7 +121,8 @@ TEST_F(DialogTest, TheControlsLieWhereTheTemplateSaysInPixels) {
             char text[32] = {};
             GetWindowTextA(control, text, sizeof text);
             EXPECT_STREQ(text, c.text);
-            EXPECT_EQ(SendMessageA(control, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+            EXPECT_EQ(SendMessageA(control, WM_GETDLGCODE, 0, 0),
+                      DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
         }
         EndDialog(CurrentDialog(), IDC_QUIT_GAME);
     });
@@ -157,13 +160,14 @@ TEST_F(DialogTest, TheFocusGoesToTheFirstTabStopOnlyWhenInitDialogSaysSo) {
 struct KeyCase {
     const char* what;
     int resource;
-    int initFocusId;  // 0: as the system puts it
+    int initFocusId;             // 0: as the system puts it
     std::vector<unsigned> keys;  // VK_SHIFT toggles Shift (down, then up the next time)
     std::vector<int> commands;   // WM_COMMAND ids the procedure sees
     INT_PTR result;
 };
 
 TEST_F(DialogTest, TheDialogManagerKeys) {
+    // clang-format off
     const std::vector<KeyCase> cases = {
         {"Enter presses the focused button", IDD_GAME_OVER, 0, {VK_RETURN}, {IDC_PLAY_AGAIN}, IDC_PLAY_AGAIN},
         {"Tab moves on", IDD_GAME_OVER, 0, {VK_TAB, VK_RETURN}, {IDC_MAIN_MENU}, IDC_MAIN_MENU},
@@ -180,9 +184,12 @@ TEST_F(DialogTest, TheDialogManagerKeys) {
         {"Enter off the buttons presses the default button", IDD_HELP, 0xFFFF, {VK_RETURN}, {IDC_HELP_OK},
          IDC_HELP_OK},
     };
+    // clang-format on
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Script() = {c.initFocusId ? FALSE : TRUE, c.initFocusId, {IDC_HELP_OK, IDC_PLAY_AGAIN, IDC_MAIN_MENU, IDC_QUIT_GAME, IDOK}};
+        Script() = {c.initFocusId ? FALSE : TRUE,
+                    c.initFocusId,
+                    {IDC_HELP_OK, IDC_PLAY_AGAIN, IDC_MAIN_MENU, IDC_QUIT_GAME, IDOK}};
         DialogLog().clear();
         win32::host::Time at = host->VirtualNow() + 10 * kMillisecond;
         bool shift = false;
@@ -326,8 +333,8 @@ TEST_F(DialogTest, ManyDialogsLeaveNoGdiObjectBehind) {
         const int resource = i % 2 ? IDD_HELP : IDD_GAME_OVER;
         host->KeyAt(host->VirtualNow() + 50 * kMillisecond, VK_TAB);
         host->KeyAt(host->VirtualNow() + 100 * kMillisecond, VK_SPACE);
-        const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource),
-                                               owner, BannerDlgProc, 0);
+        const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr),
+                                               MAKEINTRESOURCEA(resource), owner, BannerDlgProc, 0);
         EXPECT_EQ(result, resource == IDD_HELP ? IDC_HELP_OK : IDC_MAIN_MENU);
         EXPECT_EQ(win32::gdi::LiveObjectCount(), objects);
         EXPECT_EQ(win32::gdi::OpenDCCount(), 0);

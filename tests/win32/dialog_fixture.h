@@ -117,7 +117,8 @@ protected:
         host->At(at, [this, at, id] {
             RECT rect{};
             ASSERT_TRUE(GetWindowRect(GetDlgItem(CurrentDialog(), id), &rect));
-            host->ClickAt(at + kMillisecond, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            host->ClickAt(at + kMillisecond, (rect.left + rect.right) / 2,
+                          (rect.top + rect.bottom) / 2);
         });
     }
 

@@ -24,7 +24,8 @@ protected:
         host->At(at, [this, at, id] {
             RECT rect{};
             ASSERT_TRUE(GetWindowRect(GetDlgItem(Box(), id), &rect));
-            host->ClickAt(at + kMillisecond, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            host->ClickAt(at + kMillisecond, (rect.left + rect.right) / 2,
+                          (rect.top + rect.bottom) / 2);
         });
     }
 
@@ -114,19 +115,19 @@ TEST_F(MessageBoxTest, TheBoxHasItsCaptionTextAndTheFocusOnOk) {
 }
 
 TEST_F(MessageBoxTest, WithoutAnOwnerNothingIsDisabledAndTheGameGoesOn) {
-    const struct {
-        bool owned;
-    } cases[] = {{false}, {true}};
+    const struct { bool owned; } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.owned);
         dialog_test::OwnerTimerTicks() = 0;
         SetTimer(owner, 1, 200, nullptr);
         host->At(host->VirtualNow() + 1000 * kMillisecond, [&] {
             EXPECT_EQ(IsWindowEnabled(owner) != FALSE, !c.owned);
-            EXPECT_GE(dialog_test::OwnerTimerTicks(), 4) << "the nested loop runs the owner's timer";
+            EXPECT_GE(dialog_test::OwnerTimerTicks(), 4)
+                << "the nested loop runs the owner's timer";
         });
         host->KeyAt(host->VirtualNow() + 1100 * kMillisecond, VK_ESCAPE);
-        EXPECT_EQ(MessageBoxA(c.owned ? owner : nullptr, kQuestion, kCaption, MB_OKCANCEL), IDCANCEL);
+        EXPECT_EQ(MessageBoxA(c.owned ? owner : nullptr, kQuestion, kCaption, MB_OKCANCEL),
+                  IDCANCEL);
         EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_EQ(GetActiveWindow(), owner);
         KillTimer(owner, 1);

@@ -21,8 +21,12 @@ constexpr std::uint32_t kButtonFace = 0xE1E1E1;
 constexpr std::uint32_t kButtonBorder = 0x7A7A7A;
 constexpr std::uint32_t kPressedFace = 0xCCE4F7;
 
-bool Dark(std::uint32_t p) { return ((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90; }
-bool Blue(std::uint32_t p) { return (p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 60; }
+bool Dark(std::uint32_t p) {
+    return ((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
+}
+bool Blue(std::uint32_t p) {
+    return (p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 60;
+}
 
 int Count(const win32::Surface& s, RECT box, const std::function<bool(std::uint32_t)>& test) {
     int n = 0;
@@ -46,7 +50,8 @@ protected:
         GetWindowRect(GetDlgItem(dialog, id), &rect);
         POINT origin{0, 0};
         ClientToScreen(dialog, &origin);
-        return RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+        return RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x,
+                    rect.bottom - origin.y};
     }
     win32::Surface empty_;
 };
@@ -100,7 +105,9 @@ TEST_F(DialogPaintTest, TheQuestionBoxShowsABlueIconOnWhiteAndButtonsOnGrey) {
         EXPECT_GT(Count(s, RECT{60, 0, s.width, 70}, Dark), 100) << "the question";
     });
     host->KeyAt(20 * kMillisecond, VK_RETURN);
-    EXPECT_EQ(MessageBoxA(nullptr, "游戏正在运行, 确定退出吗?", "确认", MB_ICONQUESTION | MB_OKCANCEL), IDOK);
+    EXPECT_EQ(
+        MessageBoxA(nullptr, "游戏正在运行, 确定退出吗?", "确认", MB_ICONQUESTION | MB_OKCANCEL),
+        IDOK);
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ using dialog_test::Str;
 using win32::kernel::FindResourceData;
 using win32::kernel::ResourceId;
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
-std::string Text(std::span<const std::uint8_t> data) { return {data.begin(), data.end()}; }
+std::string Text(std::span<const std::uint8_t> data) {
+    return {data.begin(), data.end()};
+}
 
 TEST(Resources, TheProgramsResourcesAreFoundAsTheProgramNamesThem) {
     const struct {
@@ -34,7 +38,7 @@ TEST(Resources, TheProgramsResourcesAreFoundAsTheProgramNamesThem) {
         {MAKEINTRESOURCEA(IDV_VERSION), RT_VERSION, true},
         {MAKEINTRESOURCEA(IDW_EAT), "WAVE", true},
         {MAKEINTRESOURCEA(IDW_EAT), "wave", true},  // type names in any case
-        {"#103", "WAVE", true},                      // "#n" is the ordinal n
+        {"#103", "WAVE", true},                     // "#n" is the ordinal n
         {"#0103", "Wave", true},
         {MAKEINTRESOURCEA(999), RT_DIALOG, false},
         {MAKEINTRESOURCEA(IDD_HELP), "DIALOG", false},  // a name is not the ordinal type
@@ -48,8 +52,9 @@ TEST(Resources, TheProgramsResourcesAreFoundAsTheProgramNamesThem) {
     };
     const HMODULE module = GetModuleHandleA(nullptr);
     for (const auto& c : cases) {
-        SCOPED_TRACE(IS_INTRESOURCE(c.name) ? std::to_string(reinterpret_cast<std::uintptr_t>(c.name))
-                                            : std::string(c.name ? c.name : "(null)"));
+        SCOPED_TRACE(IS_INTRESOURCE(c.name)
+                         ? std::to_string(reinterpret_cast<std::uintptr_t>(c.name))
+                         : std::string(c.name ? c.name : "(null)"));
         HRSRC resource = FindResourceA(module, c.name, c.type);
         EXPECT_EQ(resource != nullptr, c.found);
         if (!resource) {
@@ -67,10 +72,10 @@ TEST(Resources, MadeUpHandlesAreRefused) {
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_HELP), RT_DIALOG);
     ASSERT_NE(resource, nullptr);
     HGLOBAL loaded = LoadResource(nullptr, resource);
-    for (std::uintptr_t bogus : {std::uintptr_t{0}, std::uintptr_t{1},
-                                 reinterpret_cast<std::uintptr_t>(resource) + 1,
-                                 reinterpret_cast<std::uintptr_t>(resource) + 4096,
-                                 reinterpret_cast<std::uintptr_t>(loaded) + 2}) {
+    for (std::uintptr_t bogus :
+         {std::uintptr_t{0}, std::uintptr_t{1}, reinterpret_cast<std::uintptr_t>(resource) + 1,
+          reinterpret_cast<std::uintptr_t>(resource) + 4096,
+          reinterpret_cast<std::uintptr_t>(loaded) + 2}) {
         EXPECT_EQ(LoadResource(nullptr, reinterpret_cast<HRSRC>(bogus)), nullptr);
         EXPECT_EQ(SizeofResource(nullptr, reinterpret_cast<HRSRC>(bogus)), 0u);
         EXPECT_EQ(LockResource(reinterpret_cast<HGLOBAL>(bogus)), nullptr);
@@ -130,7 +135,8 @@ TEST(Resources, MalformedFilesAndEntriesAreNotFound) {
         {"cut in the header", [&](auto& f) { f.resize(at + 10); }, true},
         {"cut in the sizes", [&](auto& f) { f.resize(at + 6); }, true},
         {"huge data size", [&](auto& f) { setDword(f, at, 0xFFFFFFF0u); }, true},
-        {"data size one too many", [&](auto& f) { setDword(f, at, static_cast<DWORD>(f.size() - at)); }, true},
+        {"data size one too many",
+         [&](auto& f) { setDword(f, at, static_cast<DWORD>(f.size() - at)); }, true},
         {"huge header size", [&](auto& f) { setDword(f, at + 4, 0xFFFFFFF8u); }, true},
         {"header size too small", [&](auto& f) { setDword(f, at + 4, 8); }, true},
         {"header size misaligned", [&](auto& f) { setDword(f, at + 4, 30); }, true},
@@ -186,7 +192,8 @@ TEST(Resources, HandlesDoNotOutliveTheFileTheyCameFrom) {
         replaced = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_HELP), RT_DIALOG);
         ASSERT_NE(replaced, nullptr);
         EXPECT_EQ(SizeofResource(nullptr, replaced), 15u);
-        EXPECT_EQ(std::string_view(static_cast<const char*>(LockResource(LoadResource(nullptr, replaced))), 15),
+        EXPECT_EQ(std::string_view(
+                      static_cast<const char*>(LockResource(LoadResource(nullptr, replaced))), 15),
                   "a test template");
     }
     EXPECT_EQ(SizeofResource(nullptr, replaced), 0u);

@@ -38,6 +38,7 @@ struct TemplateRow {
 };
 
 TEST(DialogTemplate, TheProgramsTwoTemplatesAreAsDesigned) {
+    // clang-format off
     const std::vector<TemplateRow> templates = {
         {IDD_HELP, 212, 127, 12, "黑体",
          {{"static", 0xFFFF, "帮助", 20, 15, 40, 10, 0x50020000},
@@ -47,6 +48,7 @@ TEST(DialogTemplate, TheProgramsTwoTemplatesAreAsDesigned) {
           {"button", IDC_MAIN_MENU, "回主界面", 74, 70, 37, 14, 0x50010300},
           {"button", IDC_QUIT_GAME, "退出游戏", 130, 70, 37, 14, 0x50010F00}}},
     };
+    // clang-format on
     for (const TemplateRow& row : templates) {
         SCOPED_TRACE(row.resource);
         const auto bytes = ProgramResource(MAKEINTRESOURCEA(row.resource), RT_DIALOG);
@@ -105,8 +107,10 @@ TEST(DialogTemplate, EveryShortenedTemplateIsRefused) {
         ASSERT_TRUE(ParseDialogTemplate(whole).has_value());
         for (std::size_t length = 0; length < whole.size(); ++length) {
             // Each prefix in an allocation of its own size: a read past it is a sanitizer error.
-            const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
-            EXPECT_FALSE(ParseDialogTemplate(prefix).has_value()) << resource << " cut at " << length;
+            const std::vector<std::uint8_t> prefix(
+                whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_FALSE(ParseDialogTemplate(prefix).has_value())
+                << resource << " cut at " << length;
         }
     }
 }
@@ -123,7 +127,11 @@ TEST(DialogTemplate, CorruptedTemplatesAreRefused) {
     } cases[] = {
         {"more items than bytes", [&](auto& t) { setWord(t, 8, 4); }},
         {"the largest item count", [&](auto& t) { setWord(t, 8, 0xFFFF); }},
-        {"the extended template's signature", [&](auto& t) { setWord(t, 0, 1); setWord(t, 2, 0xFFFF); }},
+        {"the extended template's signature",
+         [&](auto& t) {
+             setWord(t, 0, 1);
+             setWord(t, 2, 0xFFFF);
+         }},
         {"a face name without its end",
          [&](auto& t) {
              for (std::size_t p = 24; p < t.size(); p += 2) {
@@ -132,7 +140,11 @@ TEST(DialogTemplate, CorruptedTemplatesAreRefused) {
          }},
         {"huge creation data", [&](auto& t) { setWord(t, t.size() - 2, 0xFFFF); }},
         {"creation data one byte too many", [&](auto& t) { setWord(t, t.size() - 2, 1); }},
-        {"a menu ordinal cut off", [&](auto& t) { t.resize(20); setWord(t, 18, 0xFFFF); }},
+        {"a menu ordinal cut off",
+         [&](auto& t) {
+             t.resize(20);
+             setWord(t, 18, 0xFFFF);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

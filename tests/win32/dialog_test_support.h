@@ -16,8 +16,12 @@ struct Id {
     WORD value = 0;
     std::string text;
 };
-inline Id Ord(WORD value) { return Id{true, value, {}}; }
-inline Id Str(std::string text) { return Id{false, 0, std::move(text)}; }
+inline Id Ord(WORD value) {
+    return Id{true, value, {}};
+}
+inline Id Str(std::string text) {
+    return Id{false, 0, std::move(text)};
+}
 
 inline void PutWord(std::vector<std::uint8_t>& out, WORD value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -53,8 +57,8 @@ inline std::vector<std::uint8_t> Entry(const Id& type, const Id& name, WORD lang
     PutId(header, type);
     PutId(header, name);
     PadToDword(header);
-    PutDword(header, 0);       // DataVersion
-    PutWord(header, 0x1030);   // MemoryFlags
+    PutDword(header, 0);      // DataVersion
+    PutWord(header, 0x1030);  // MemoryFlags
     PutWord(header, language);
     PutDword(header, 0);  // Version
     PutDword(header, 0);  // Characteristics
@@ -68,7 +72,9 @@ inline std::vector<std::uint8_t> Entry(const Id& type, const Id& name, WORD lang
 }
 
 // The empty entry that starts every 32-bit .res file.
-inline std::vector<std::uint8_t> EmptyEntry() { return Entry(Ord(0), Ord(0), 0, {}); }
+inline std::vector<std::uint8_t> EmptyEntry() {
+    return Entry(Ord(0), Ord(0), 0, {});
+}
 
 inline std::vector<std::uint8_t> ResFile(const std::vector<std::vector<std::uint8_t>>& entries) {
     std::vector<std::uint8_t> file = EmptyEntry();
@@ -119,7 +125,8 @@ inline std::vector<std::uint8_t> ProgramResource(LPCSTR name, LPCSTR type) {
     if (!resource) {
         return {};
     }
-    const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(module, resource)));
+    const auto* data =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(module, resource)));
     if (!data) {
         return {};
     }

@@ -10,9 +10,13 @@ namespace {
 constexpr std::size_t kEmptyEntrySize = 32;
 constexpr std::size_t kTrailingFieldsSize = 16;  // DataVersion .. Characteristics
 
-std::size_t AlignToDword(std::size_t offset) { return (offset + 3) & ~static_cast<std::size_t>(3); }
+std::size_t AlignToDword(std::size_t offset) {
+    return (offset + 3) & ~static_cast<std::size_t>(3);
+}
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+char16_t AsciiUpper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
 
 // Little-endian reads within a byte range; every read checks its own bounds.
 class Reader {
@@ -23,7 +27,8 @@ public:
         if (at > bytes_.size() || bytes_.size() - at < 4) {
             return std::nullopt;
         }
-        return static_cast<std::uint32_t>(bytes_[at]) | static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
+        return static_cast<std::uint32_t>(bytes_[at]) |
+               static_cast<std::uint32_t>(bytes_[at + 1]) << 8 |
                static_cast<std::uint32_t>(bytes_[at + 2]) << 16 |
                static_cast<std::uint32_t>(bytes_[at + 3]) << 24;
     }

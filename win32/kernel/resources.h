@@ -27,7 +27,9 @@ struct ResourceId {
     std::u16string name;
 
     static ResourceId Ordinal(WORD value) { return ResourceId{value, {}}; }
-    static ResourceId Name(std::u16string text) { return ResourceId{std::nullopt, std::move(text)}; }
+    static ResourceId Name(std::u16string text) {
+        return ResourceId{std::nullopt, std::move(text)};
+    }
     // A call argument: MAKEINTRESOURCE(n), "#n" (the ordinal n), or a code page 936 string.
     // nullopt for NULL or an empty string.
     static std::optional<ResourceId> FromArgument(LPCSTR argument);

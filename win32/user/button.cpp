@@ -8,8 +8,8 @@
 #include <map>
 
 #include "win32/user/control_capture.h"
-#include "win32/user/control_look.h"
 #include "win32/user/control_classes.h"
+#include "win32/user/control_look.h"
 #include "win32/user/window_internal.h"
 
 namespace win32::user {
@@ -19,7 +19,7 @@ constexpr DWORD kTypeMask = 0x0F;
 constexpr WPARAM kLeftButton = 0x0001;  // MK_LBUTTON
 
 struct ButtonState {
-    bool pushed = false;        // drawn pressed (BM_SETSTATE)
+    bool pushed = false;         // drawn pressed (BM_SETSTATE)
     bool mouseTracking = false;  // mouse went down on the button and is still held
     bool spaceDown = false;
 };
@@ -29,7 +29,9 @@ std::map<HWND, ButtonState>& States() {
     return states;
 }
 
-ButtonState& StateOf(HWND button) { return States()[button]; }
+ButtonState& StateOf(HWND button) {
+    return States()[button];
+}
 
 bool IsPushButton(HWND window) {
     if (!IsWindowOfClass(window, "button")) {
@@ -44,7 +46,8 @@ bool ShowsDefaultLook(HWND button) {
     if (focus == button) {
         return true;
     }
-    const bool focusOnSiblingButton = focus && GetParent(focus) == GetParent(button) && IsPushButton(focus);
+    const bool focusOnSiblingButton =
+        focus && GetParent(focus) == GetParent(button) && IsPushButton(focus);
     return (WindowStyle(button) & kTypeMask) == BS_DEFPUSHBUTTON && !focusOnSiblingButton;
 }
 
@@ -124,7 +127,7 @@ void Paint(HWND button) {
     const bool pushed = StateOf(button).pushed;
     const bool defaultLook = ShowsDefaultLook(button) && IsWindowEnabled(button);
     FillSolid(dc, client, pushed ? kButtonPressedFace : kButtonFace);
-    const COLORREF border = pushed ? kButtonPressedBorder
+    const COLORREF border = pushed        ? kButtonPressedBorder
                             : defaultLook ? kDefaultButtonBorder
                                           : kButtonBorder;
     FrameSolid(dc, client, border, defaultLook ? 2 : 1);
@@ -144,9 +147,9 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         case WM_ERASEBKGND:
             return 1;  // the paint covers the whole button
         case WM_GETDLGCODE:
-            return DLGC_BUTTON | ((WindowStyle(button) & kTypeMask) == BS_DEFPUSHBUTTON
-                                      ? DLGC_DEFPUSHBUTTON
-                                      : DLGC_UNDEFPUSHBUTTON);
+            return DLGC_BUTTON |
+                   ((WindowStyle(button) & kTypeMask) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                                                          : DLGC_UNDEFPUSHBUTTON);
         case WM_LBUTTONDOWN:
             SetFocus(button);
             StateOf(button).mouseTracking = true;

@@ -15,7 +15,9 @@ bool IsMouseMessage(UINT message) {
 
 }  // namespace
 
-void CaptureMouse(HWND control) { Holder() = control; }
+void CaptureMouse(HWND control) {
+    Holder() = control;
+}
 
 void ReleaseMouse(HWND control) {
     if (Holder() == control) {

@@ -3,8 +3,8 @@
 
 namespace win32::user {
 
-void RegisterButtonClass();   // "Button"
-void RegisterStaticClass();   // "Static"
-void RegisterDialogClass();   // "#32770", dialogs and message boxes
+void RegisterButtonClass();  // "Button"
+void RegisterStaticClass();  // "Static"
+void RegisterDialogClass();  // "#32770", dialogs and message boxes
 
 }  // namespace win32::user

@@ -10,7 +10,7 @@
 
 namespace win32::user {
 
-inline constexpr COLORREF kDialogFace = RGB(240, 240, 240);  // dialog background
+inline constexpr COLORREF kDialogFace = RGB(240, 240, 240);   // dialog background
 inline constexpr COLORREF kDialogFrame = RGB(118, 118, 118);  // the thin frame of DS_MODALFRAME
 inline constexpr COLORREF kText = RGB(0, 0, 0);
 inline constexpr COLORREF kDisabledText = RGB(160, 160, 160);

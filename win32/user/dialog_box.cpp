@@ -45,7 +45,9 @@ public:
     TemplateFont& operator=(const TemplateFont&) = delete;
 
     // Without DS_SETFONT a dialog is in the system font.
-    HFONT Handle() const { return handle_ ? handle_ : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+    HFONT Handle() const {
+        return handle_ ? handle_ : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    }
 
 private:
     HFONT handle_ = nullptr;

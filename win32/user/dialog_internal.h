@@ -24,7 +24,7 @@ struct DialogControl {
 struct DialogLayout {
     DWORD style = 0;  // WS_VISIBLE is left to the dialog's start
     DWORD exStyle = 0;
-    std::string title;  // code page 936
+    std::string title;      // code page 936
     RECT rect{0, 0, 0, 0};  // the outer rectangle on the screen
     HFONT font = nullptr;   // for the dialog and every control; owned by the caller
     std::vector<DialogControl> controls;

@@ -50,9 +50,9 @@ std::optional<INT_PTR> RunModalDialog(const DialogLayout& layout, HINSTANCE inst
     BindDialogProcedure(dialog, procedure);
 
     const auto stops = TabStops(dialog);
-    const LRESULT focusFirst = SendMessageA(dialog, WM_INITDIALOG,
-                                            reinterpret_cast<WPARAM>(stops.empty() ? nullptr : stops.front()),
-                                            param);
+    const LRESULT focusFirst =
+        SendMessageA(dialog, WM_INITDIALOG,
+                     reinterpret_cast<WPARAM>(stops.empty() ? nullptr : stops.front()), param);
     if (focusFirst && IsRunningDialog(dialog)) {
         const auto stopsNow = TabStops(dialog);  // WM_INITDIALOG may have added or hidden some
         if (!stopsNow.empty()) {
@@ -67,8 +67,9 @@ std::optional<INT_PTR> RunModalDialog(const DialogLayout& layout, HINSTANCE inst
     if (IsRunningDialog(dialog)) {
         ShowWindow(dialog, SW_SHOW);
     }
-    RunModalLoop([dialog] { return !IsRunningDialog(dialog); },
-                 [dialog](const MSG& message) { return PreTranslateDialogMessage(dialog, message); });
+    RunModalLoop(
+        [dialog] { return !IsRunningDialog(dialog); },
+        [dialog](const MSG& message) { return PreTranslateDialogMessage(dialog, message); });
 
     const INT_PTR result = DialogResult(dialog);
     // The owner first, so that it is the window activated when the dialog goes.

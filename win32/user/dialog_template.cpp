@@ -147,9 +147,8 @@ std::string ItemClassName(const TemplateField& windowClass) {
     if (!windowClass.ordinal) {
         return GbkFromUtf16(windowClass.text);
     }
-    static constexpr std::array<const char*, 6> kPredefined = {"button",    "edit",
-                                                               "static",    "listbox",
-                                                               "scrollbar", "combobox"};
+    static constexpr std::array<const char*, 6> kPredefined = {"button",  "edit",      "static",
+                                                               "listbox", "scrollbar", "combobox"};
     const WORD ordinal = *windowClass.ordinal;
     if (ordinal < 0x80 || ordinal >= 0x80 + kPredefined.size()) {
         return {};

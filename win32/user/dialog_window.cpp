@@ -37,9 +37,10 @@ bool IsInside(HWND dialog, HWND window) {
 // The focus goes back where it was, or else to the first tab stop.
 void RestoreFocus(HWND dialog) {
     const DialogRecord* record = RecordOf(dialog);
-    HWND target = record && IsInside(dialog, record->savedFocus) && IsWindowEnabled(record->savedFocus)
-                      ? record->savedFocus
-                      : nullptr;
+    HWND target =
+        record && IsInside(dialog, record->savedFocus) && IsWindowEnabled(record->savedFocus)
+            ? record->savedFocus
+            : nullptr;
     if (!target) {
         const auto stops = TabStops(dialog);
         target = stops.empty() ? nullptr : stops.front();
@@ -103,7 +104,8 @@ LRESULT DefaultDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == kInactive) {
-                if (DialogRecord* record = RecordOf(dialog); record && IsInside(dialog, GetFocus())) {
+                if (DialogRecord* record = RecordOf(dialog);
+                    record && IsInside(dialog, GetFocus())) {
                     record->savedFocus = GetFocus();
                 }
             } else if (!IsInside(dialog, GetFocus())) {
