@@ -85,7 +85,7 @@ bool Inside(HWND button, LPARAM lParam) {
     return x >= client.left && x < client.right && y >= client.top && y < client.bottom;
 }
 
-void DrawText(HWND button, HDC dc, const RECT& face, bool pushed) {
+void DrawLabel(HWND button, HDC dc, const RECT& face, bool pushed) {
     HFONT font = ControlFont(button);
     HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
@@ -131,7 +131,7 @@ void Paint(HWND button) {
                             : defaultLook ? kDefaultButtonBorder
                                           : kButtonBorder;
     FrameSolid(dc, client, border, defaultLook ? 2 : 1);
-    DrawText(button, dc, client, pushed);
+    DrawLabel(button, dc, client, pushed);
     if (GetFocus() == button) {
         FrameDotted(dc, RECT{client.left + 3, client.top + 3, client.right - 3, client.bottom - 3},
                     kFocusDots);
