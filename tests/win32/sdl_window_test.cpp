@@ -172,6 +172,41 @@ TEST_F(SdlWindowTest, MouseComesInScreenCoordinatesLeftButtonOnly) {
     }
 }
 
+TEST_F(SdlWindowTest, CursorIsWhereTheLastMouseEventPutIt) {
+    const SurfaceId main = host_->CreateSurface(Spec(100, 50, 64, 48));
+    const SurfaceId popup = host_->CreateSurface(Spec(300, 200, 20, 20, false));
+    Settle();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = main;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    Push(motion);
+    ASSERT_TRUE(NextInput(*host_).has_value());
+    EXPECT_EQ(host_->CursorPosition().x, 130);
+    EXPECT_EQ(host_->CursorPosition().y, 90);
+
+    struct Case {
+        SDL_Event event;
+        int x, y;
+    };
+    const Case cases[] = {
+        // A button the program never sees still tells where the pointer is.
+        {MouseButton(SDL_MOUSEBUTTONDOWN, popup, SDL_BUTTON_RIGHT, 4, 6), 304, 206},
+        {MouseButton(SDL_MOUSEBUTTONUP, main, SDL_BUTTON_LEFT, 2, 3), 102, 53},
+        // An event of no window of ours leaves the position alone.
+        {MouseButton(SDL_MOUSEBUTTONDOWN, 9999, SDL_BUTTON_LEFT, 7, 7), 102, 53},
+    };
+    for (const Case& c : cases) {
+        Push(c.event);
+        // Waits past the event (SDL's poll may stop at its own marker before it).
+        while (host_->WaitForInput(host_->Now() + 50 * kMillisecond).has_value()) {
+        }
+        EXPECT_EQ(host_->CursorPosition().x, c.x) << c.event.button.button;
+        EXPECT_EQ(host_->CursorPosition().y, c.y) << c.event.button.button;
+    }
+}
+
 TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
     const SurfaceId popup = host_->CreateSurface(Spec(0, 0, 10, 10, false));
     const SurfaceId main = host_->CreateSurface(Spec(0, 0, 64, 48));

@@ -122,6 +122,7 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             if (Find(event.motion.windowID) == nullptr) return std::nullopt;
             const POINT at = ToScreen(event.motion.windowID, event.motion.x, event.motion.y);
+            pointer_ = at;
             input.kind = InputEvent::Kind::MouseMove;
             input.surface = event.motion.windowID;
             input.x = at.x;
@@ -130,9 +131,10 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
             if (Find(event.button.windowID) == nullptr) return std::nullopt;
             const POINT at = ToScreen(event.button.windowID, event.button.x, event.button.y);
+            pointer_ = at;  // any button tells where the pointer is
+            if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
             input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                            : InputEvent::Kind::MouseUp;
             input.surface = event.button.windowID;
@@ -220,6 +222,7 @@ SIZE SdlHost::ScreenSize() {
 }
 
 POINT SdlHost::CursorPosition() {
+    if (pointer_) return *pointer_;
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);

@@ -72,6 +72,10 @@ private:
     };
     Library library_;
     std::map<SurfaceId, Window> windows_;
+    // Where the last mouse event over one of our windows put the pointer, in screen pixels.
+    // SDL's global query is a display round trip and, on X11 servers without raw input events
+    // (Xvfb), keeps answering the first position it saw; it serves only until the first event.
+    std::optional<POINT> pointer_;
     sdl::AudioPlayer audio_;
     sdl::UrlOpener urls_;
 };
