@@ -123,6 +123,52 @@ TEST_F(MenuFrames, AfterAGameTheEntryHighlightedLastDrawsNothingUntilAnotherIsHo
     });
 }
 
+// The help dialog opens over the framed entry; when it closes, the main window repaints what it
+// covered (erased first): the frame is gone there, the labels are back, the rest is untouched.
+TEST_F(MenuFrames, ClosingTheHelpDialogErasesTheFrameItCoveredAndRepaintsTheLabels) {
+    constexpr COLORREF WHITE = RGB(255, 255, 255);
+    constexpr RECT LABEL_2{345, 300, 450, 330};
+    constexpr POINT OUTSIDE{5, 5};
+    RECT covered{};  // the dialog's client, in the main window's client coordinates
+    RunProgram([&] {
+        MoveClient(Ms(500), ENTRY_POINT[MENU_HELP]);
+        ClickEntry(CLICK, MENU_HELP);  // the cursor stays on entry 2, and so does its frame
+        At(CLICK + Ms(100), [&] {
+            HWND dialog = GetActiveWindow();
+            ASSERT_NE(dialog, mainWindow);
+            GetClientRect(dialog, &covered);
+            POINT corners[2] = {{covered.left, covered.top}, {covered.right, covered.bottom}};
+            for (POINT& corner : corners) {
+                ClientToScreen(dialog, &corner);
+                ScreenToClient(mainWindow, &corner);
+            }
+            covered = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+            ASSERT_TRUE(covered.left < 335 && covered.right > 460 && covered.top < 290 &&
+                        covered.bottom > 335)
+                << "the frame of entry 2 lies under the dialog";
+            ASSERT_TRUE(FrameIs(MENU_HELP, FRAME_GREEN));
+            ASSERT_TRUE(covered.left > OUTSIDE.x && covered.top > OUTSIDE.y);
+            // Over the label and outside the dialog, so that a repaint there shows.
+            HDC dc = GetDC(mainWindow);
+            HBRUSH mark = CreateSolidBrush(MARK);
+            FillRect(dc, &LABEL_2, mark);
+            DeleteObject(mark);
+            SetPixel(dc, OUTSIDE.x, OUTSIDE.y, MARK);
+            ReleaseDC(mainWindow, dc);
+        });
+        Host().KeyAt(CLICK + Ms(200), VK_RETURN);  // OK
+        At(CLICK + Ms(300), [&] {
+            EXPECT_EQ(VisibleSurfaceCount(), 1);
+            EXPECT_FALSE(AnyPixel(covered, FRAME_GREEN));
+            EXPECT_FALSE(AnyPixel(covered, MARK)) << "erased before the repaint";
+            EXPECT_TRUE(AnyPixel(LABEL_2, WHITE)) << "the label is painted again";
+            EXPECT_EQ(Pixel(OUTSIDE.x, OUTSIDE.y), MARK) << "outside the dialog nothing is redrawn";
+            EXPECT_EQ(highlightedEntry, MENU_HELP) << "the frame comes back only on another entry";
+        });
+        Host().StopAt(CLICK + Ms(400));
+    });
+}
+
 TEST_F(MenuTest, TheStartEntryStopsTheMusicAndASecondClickDoesNothing) {
     RunProgram([&] {
         ClickEntry(CLICK, MENU_START);

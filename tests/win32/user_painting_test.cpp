@@ -1,4 +1,6 @@
 // Update regions and painting, as seen in the window's pixels and on the host's screen.
+#include <string>
+
 #include "tests/win32/user_test_support.h"
 
 namespace korvel_test {
@@ -138,6 +140,68 @@ TEST_F(PaintingTest, HidingAChildRepaintsItsParent) {
     UpdateWindow(window);
     EXPECT_EQ(MessagesOf(window, {WM_PAINT}).size(), 1u);
     EXPECT_TRUE(MessagesOf(child, {WM_PAINT}).empty());
+}
+
+// A popup over a window leaves the screen: the window repaints exactly what it covered, erasing
+// it to the class brush, and keeps every other pixel as drawn.
+TEST_F(PaintingTest, APopupLeavingRepaintsWithEraseWhatItCovered) {
+    struct Case {
+        const char* how;
+        RECT popup;    // screen; the window's client is (0, 0)-(40, 30)
+        RECT covered;  // window client
+        bool popupOnTop;
+    };
+    const Case cases[] = {
+        {"destroyed", {10, 5, 25, 15}, {10, 5, 25, 15}, true},
+        {"hidden", {10, 5, 25, 15}, {10, 5, 25, 15}, true},
+        {"destroyed", {30, 20, 50, 50}, {30, 20, 40, 30}, true},  // reaches past the window
+        {"destroyed", {60, 0, 70, 10}, {0, 0, 0, 0}, true},       // beside it
+        {"destroyed", {10, 5, 25, 15}, {0, 0, 0, 0}, false},      // the window is on top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.how << " popup at (" << c.popup.left << ", "
+                                        << c.popup.top << "), on top " << c.popupOnTop);
+        HWND window = ShownWindow();
+        HDC dc = GetDC(window);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT all{0, 0, 40, 30};
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        ReleaseDC(window, dc);
+        HWND popup = TopLevel(c.popup.left, c.popup.top, c.popup.right - c.popup.left,
+                              c.popup.bottom - c.popup.top);
+        ShowWindow(popup, SW_SHOW);
+        if (!c.popupOnTop) {
+            ShowWindow(window, SW_SHOW);  // activates and raises it
+        }
+        UpdateWindow(popup);
+        Inbox().clear();
+
+        if (std::string(c.how) == "hidden") {
+            ShowWindow(popup, SW_HIDE);
+        } else {
+            DestroyWindow(popup);
+        }
+        UpdateWindow(window);
+        const bool anyCovered = c.covered.right > c.covered.left;
+        EXPECT_EQ(MessagesOf(window, {WM_PAINT, WM_ERASEBKGND}),
+                  anyCovered ? (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}) : std::vector<UINT>{});
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const bool inside = x >= c.covered.left && x < c.covered.right &&
+                                    y >= c.covered.top && y < c.covered.bottom;
+                const std::uint32_t expected = inside ? kWhite : kRed;
+                wrong += Pixel(window, x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        DestroyWindow(window);
+        if (IsWindow(popup)) {
+            DestroyWindow(popup);
+        }
+    }
+    EXPECT_EQ(win32::gdi::OpenDCCount(), 0);
 }
 
 }  // namespace

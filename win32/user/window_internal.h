@@ -34,8 +34,9 @@ struct WindowClass {
     bool system = false;  // registered by the layer itself (button, static, dialogs)
 };
 
-// What still needs painting. Every repaint the program asks for covers the whole client, but a
-// smaller rectangle is kept as a union all the same.
+// What still needs painting: one rectangle, the bounding box of every part invalidated (the
+// whole client for InvalidateRect(NULL), the uncovered part when a window over it goes away).
+// BeginPaint's DC is clipped to it, so the erase and the paint touch nothing else.
 struct UpdateRegion {
     bool pending = false;
     bool erase = false;

@@ -36,6 +36,42 @@ void Unlink(HWND window, HWND parent) {
     std::erase_if(state.input, forWindow);
 }
 
+// What a shown top-level window hides of the windows below it. The host shows only a window's
+// client at its place (any frame around it is the desktop's), so that is the part it covers.
+struct Covered {
+    RECT screen{0, 0, 0, 0};
+    std::vector<HWND> below;  // the top-level windows under it, bottom first
+};
+
+Covered CoveredBy(HWND handle) {
+    Covered covered;
+    const Window* window = FindWindowRecord(handle);
+    if (!window || window->IsChild() || !window->Visible()) {
+        return covered;
+    }
+    const POINT origin = ClientOriginOnScreen(handle);
+    const RECT client = ClientRectOf(*window);
+    covered.screen = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    const std::vector<HWND>& z = State().zOrder;
+    covered.below.assign(z.begin(), std::find(z.begin(), z.end(), handle));
+    return covered;
+}
+
+// The window has left the screen: what it covered shows again, so the windows below repaint
+// that part with their background erased first, as the platform has them do.
+void Uncover(const Covered& covered) {
+    for (HWND other : covered.below) {
+        const Window* window = FindWindowRecord(other);
+        if (!window || !window->Visible() || window->destroying) {
+            continue;
+        }
+        const POINT origin = ClientOriginOnScreen(other);
+        const RECT inClient{covered.screen.left - origin.x, covered.screen.top - origin.y,
+                            covered.screen.right - origin.x, covered.screen.bottom - origin.y};
+        InvalidateWindow(other, &inClient, true);  // clipped to its client; nothing if apart
+    }
+}
+
 }  // namespace
 
 void CreateHostSurface(Window& window) {
@@ -143,6 +179,8 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     window->destroying = true;
     const HWND parent = window->parent;
     const bool wasVisibleChild = window->IsChild() && window->Visible();
+    // Before its owner is activated (and raised) in its place.
+    const Covered covered = CoveredBy(handle);
 
     // Owned windows (a dialog of this window) go first, then the window leaves the screen.
     for (HWND other : TopLevelWindows()) {
@@ -182,6 +220,7 @@ BOOL WINAPI DestroyWindow(HWND handle) {
             InvalidateWindow(parent, nullptr, true);
         }
     }
+    Uncover(covered);
     return TRUE;
 }
 
@@ -193,6 +232,7 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
     const bool wasVisible = window->Visible();
     const bool show = showCommand != SW_HIDE;
     const bool topLevel = !window->IsChild();
+    const Covered covered = !show && topLevel ? CoveredBy(handle) : Covered{};
     if (show != wasVisible) {
         SendMessageA(handle, WM_SHOWWINDOW, show, 0);
         window = FindWindowRecord(handle);
@@ -214,6 +254,9 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
             window->style &= ~WS_VISIBLE;
             if (window->surface && win32::host::Installed()) {
                 win32::host::Current().ShowSurface(window->surface, false);
+            }
+            if (topLevel) {
+                Uncover(covered);
             }
             if (topLevel && State().active == handle) {
                 ActivateNextAfter(handle);
