@@ -3,6 +3,7 @@
 #include "view/dialogs.h"
 
 #include "res/resource.h"
+#include "view/fonts.h"
 
 // WM_INITDIALOG answers TRUE: the system puts the focus on the first tab stop, the button.
 INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -20,20 +21,7 @@ INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-static const LOGFONTA BANNER_FONT = {.lfHeight = 50,
-                                     .lfWidth = 30,
-                                     .lfEscapement = 0,
-                                     .lfOrientation = 0,
-                                     .lfWeight = FW_NORMAL,
-                                     .lfItalic = 0,
-                                     .lfUnderline = 0,
-                                     .lfStrikeOut = 0,
-                                     .lfCharSet = GB2312_CHARSET,
-                                     .lfOutPrecision = OUT_DEFAULT_PRECIS,
-                                     .lfClipPrecision = CLIP_DEFAULT_PRECIS,
-                                     .lfQuality = DEFAULT_QUALITY,
-                                     .lfPitchAndFamily = FF_SWISS | 3,
-                                     .lfFaceName = "宋体"};
+static const LOGFONTA BANNER_FONT = GameFont(50, 30, FF_SWISS | 3, "宋体");
 
 // The banner font lives as long as the one game-over dialog that can be open.
 static HFONT bannerFont = NULL;

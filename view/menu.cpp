@@ -2,6 +2,8 @@
 // pixels, whatever the size of the client area.
 #include "view/menu.h"
 
+#include "view/fonts.h"
+
 const MenuItem MENU_ITEMS[MENU_ITEM_COUNT] = {
     {MENU_START, "开始游戏", 345, 250},
     {MENU_HELP, "查看帮助", 345, 300},
@@ -13,34 +15,8 @@ static constexpr COLORREF TITLE_COLOUR = RGB(0, 170, 0);
 static constexpr COLORREF LABEL_COLOUR = RGB(255, 255, 255);
 static constexpr COLORREF TEXT_BACKGROUND = RGB(0, 0, 0);
 
-static const LOGFONTA TITLE_FONT = {.lfHeight = 100,
-                                    .lfWidth = 50,
-                                    .lfEscapement = 0,
-                                    .lfOrientation = 0,
-                                    .lfWeight = FW_NORMAL,
-                                    .lfItalic = 0,
-                                    .lfUnderline = 0,
-                                    .lfStrikeOut = 0,
-                                    .lfCharSet = GB2312_CHARSET,
-                                    .lfOutPrecision = OUT_DEFAULT_PRECIS,
-                                    .lfClipPrecision = CLIP_DEFAULT_PRECIS,
-                                    .lfQuality = DEFAULT_QUALITY,
-                                    .lfPitchAndFamily = FF_SWISS | 3,
-                                    .lfFaceName = "黑体"};
-static const LOGFONTA LABEL_FONT = {.lfHeight = 25,
-                                    .lfWidth = 12,
-                                    .lfEscapement = 0,
-                                    .lfOrientation = 0,
-                                    .lfWeight = FW_NORMAL,
-                                    .lfItalic = 0,
-                                    .lfUnderline = 0,
-                                    .lfStrikeOut = 0,
-                                    .lfCharSet = GB2312_CHARSET,
-                                    .lfOutPrecision = OUT_DEFAULT_PRECIS,
-                                    .lfClipPrecision = CLIP_DEFAULT_PRECIS,
-                                    .lfQuality = DEFAULT_QUALITY,
-                                    .lfPitchAndFamily = 0,
-                                    .lfFaceName = "黑体"};
+static const LOGFONTA TITLE_FONT = GameFont(100, 50, FF_SWISS | 3, "黑体");
+static const LOGFONTA LABEL_FONT = GameFont(25, 12, 0, "黑体");
 
 // The background mode stays opaque: the character cells are filled black. No frame is drawn.
 void PaintMenuScreen(HDC dc) {
