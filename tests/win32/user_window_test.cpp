@@ -1,4 +1,5 @@
 // Classes, creation and destruction, window procedures and the window longs, text, family.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,31 @@ TEST_F(WindowTest, CloseThroughDefWindowProcDestroysTheWindowAndItsChildren) {
                                                          {child, WM_DESTROY},
                                                          {child, WM_NCDESTROY},
                                                          {window, WM_NCDESTROY}}));
+}
+
+TEST_F(WindowTest, WildSizesAreLimitedAndNegativeOnesAreEmpty) {
+    struct Case {
+        int x, y, width, height;
+        LONG clientWidth, clientHeight;
+    } cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 8192, 8192},
+        {INT_MIN, 0, 100000, 50, 8192, 50},
+        {10, 10, -5, -7, 0, 0},
+        {0, 0, 300, 200, 300, 200},
+    };
+    for (const Case& c : cases) {
+        HWND window = TopLevel(c.x, c.y, c.width, c.height);
+        ASSERT_NE(window, nullptr);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_EQ(client.right, c.clientWidth);
+        EXPECT_EQ(client.bottom, c.clientHeight);
+        EXPECT_TRUE(MoveWindow(window, c.x, c.y, INT_MAX, -1, FALSE));
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_EQ(client.right, 8192);
+        EXPECT_EQ(client.bottom, 0);
+        DestroyWindow(window);
+    }
 }
 
 TEST_F(WindowTest, StaleAndBogusHandlesAreRefused) {

@@ -199,7 +199,7 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL re
     }
     const RECT oldClient = ClientRectOf(*window);
     const RECT oldRect = window->rect;
-    window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    window->rect = OuterRect(x, y, width, height);
     const RECT client = ClientRectOf(*window);
     const bool resized = client.right != oldClient.right || client.bottom != oldClient.bottom;
     const bool moved = oldRect.left != window->rect.left || oldRect.top != window->rect.top;

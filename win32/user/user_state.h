@@ -60,6 +60,11 @@ void CreateHostSurface(Window& topLevel);
 void DestroyHostSurface(Window& topLevel);
 bool IsAncestorOrSelf(HWND ancestor, HWND window);
 RECT ClientRectOf(const Window& window);  // {0, 0, width, height}
+// A window's outer rectangle from CreateWindowExA's or MoveWindow's numbers. Sizes are limited
+// to kMaxWindowExtent pixels, so a wild size can neither overflow nor ask for gigabytes of
+// pixels; negative sizes are empty.
+constexpr int kMaxWindowExtent = 8192;
+RECT OuterRect(int x, int y, int width, int height);
 // Non-client insets (frame and caption) of a style.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
 // The client's (0, 0) in screen coordinates.

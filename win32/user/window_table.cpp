@@ -1,4 +1,5 @@
 // The window table: handles, lookups, accessors, and the reset between hosts.
+#include <algorithm>
 #include <strings.h>
 
 #include "win32/user/user_state.h"
@@ -109,6 +110,12 @@ HFONT WindowFont(HWND window) {
 WNDPROC WindowProcedure(HWND window) {
     const Window* record = FindWindowRecord(window);
     return record ? record->procedure : nullptr;
+}
+
+RECT OuterRect(int x, int y, int width, int height) {
+    const LONG w = std::clamp(width, 0, kMaxWindowExtent);
+    const LONG h = std::clamp(height, 0, kMaxWindowExtent);
+    return RECT{x, y, static_cast<LONG>(x) + w, static_cast<LONG>(y) + h};
 }
 
 RECT ClientRectOf(const Window& window) {

@@ -138,7 +138,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window.instance = instance;
     window.parent = child ? parent : nullptr;
     window.owner = owner;
-    window.rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    window.rect = OuterRect(x, y, width, height);
     window.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
     HWND handle = window.handle;
 
