@@ -14,6 +14,10 @@ namespace {
 // this long, so that a quit request (a signal) is still seen.
 constexpr Time kWindowlessStep = 250 * kMillisecond;
 
+// Even with nothing on its socket the display is read this often: SDL turns a quit signal that
+// came between two waits into an event only when it reads.
+constexpr Time kDisplayRecheck = 1000 * kMillisecond;
+
 std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
     if (!a) return b;
     if (!b) return a;
@@ -91,7 +95,8 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         audio_.CloseIfIdle(now);
         if (deadline && now >= *deadline) {
             // Input that is already there still comes first; then the deadline is reported.
-            while (SDL_PollEvent(&event) != 0) {
+            ReadDisplay(now);
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
                 if (std::optional<InputEvent> input = Translate(event)) return input;
             }
             return std::nullopt;
@@ -101,12 +106,35 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             WaitWithoutWindows(wakeAt);
             continue;
         }
-        const int timeout = wakeAt ? sdl::MillisecondsUntil(now, *wakeAt) : -1;
-        // SDL may wake early (its millisecond clock, an event that maps to nothing): go round.
-        if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+        if (!display_) {
+            // SDL may wake early (its millisecond clock, an event that maps to nothing): go
+            // round.
+            const int timeout = wakeAt ? sdl::MillisecondsUntil(now, *wakeAt) : -1;
+            if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+                if (std::optional<InputEvent> input = Translate(event)) return input;
+            }
+            continue;
+        }
+        ReadDisplay(now);
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (std::optional<InputEvent> input = Translate(event)) return input;
+            continue;
+        }
+        // Data on the socket or a signal (SDL makes a quit request of it when it reads): the
+        // next pass reads the display.
+        if (display_->WaitReadable(wakeAt) != sdl::DisplaySocket::Wake::Timeout) {
+            displayDrained_ = false;
         }
     }
+}
+
+void SdlHost::ReadDisplay(Time now) {
+    const bool current = display_ && displayDrained_ && displayReadAt_ &&
+                         now - *displayReadAt_ < kDisplayRecheck && !display_->Readable();
+    if (current) return;
+    SDL_PumpEvents();
+    displayReadAt_ = now;
+    displayDrained_ = display_ && !display_->XlibHoldsEvents();
 }
 
 void SdlHost::WaitWithoutWindows(std::optional<Time> until) {
@@ -222,11 +250,16 @@ SIZE SdlHost::ScreenSize() {
 }
 
 POINT SdlHost::CursorPosition() {
-    if (pointer_) return *pointer_;
-    int x = 0;
-    int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    return POINT{x, y};
+    if (!pointer_) {
+        // Asked once: until the pointer comes over one of our windows (SDL then reports it, as
+        // it does when a window appears under it), where it is makes no difference to them.
+        DisplayTalkedTo();
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        pointer_ = POINT{x, y};
+    }
+    return *pointer_;
 }
 
 bool SdlHost::PlaySound(const SoundRequest& request) {

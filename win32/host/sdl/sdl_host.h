@@ -14,6 +14,7 @@
 
 #include "win32/host/host.h"
 #include "win32/host/sdl/audio_player.h"
+#include "win32/host/sdl/display_socket.h"
 #include "win32/host/sdl/url_opener.h"
 
 namespace win32::host {
@@ -65,6 +66,12 @@ private:
     POINT ToScreen(Uint32 windowId, int x, int y);
     // Waits with no window to wake SDL's queue (SDL would poll every millisecond).
     void WaitWithoutWindows(std::optional<Time> until);
+    // Reads what the display has sent into SDL's queue, unless nothing can be waiting (the X11
+    // connection known, drained, and nothing new on its socket).
+    void ReadDisplay(Time now);
+    // A request of ours may have made Xlib read events (a reply brings them along) that the
+    // socket no longer shows: the next wait reads the display first.
+    void DisplayTalkedTo() { displayDrained_ = false; }
 
     // SDL itself goes last, after the windows and the audio device (members end in reverse).
     struct Library {
@@ -74,8 +81,11 @@ private:
     std::map<SurfaceId, Window> windows_;
     // Where the last mouse event over one of our windows put the pointer, in screen pixels.
     // SDL's global query is a display round trip and, on X11 servers without raw input events
-    // (Xvfb), keeps answering the first position it saw; it serves only until the first event.
+    // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
+    std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket
+    bool displayDrained_ = false;  // every event the display sent is in SDL's queue
+    std::optional<Time> displayReadAt_;
     sdl::AudioPlayer audio_;
     sdl::UrlOpener urls_;
 };

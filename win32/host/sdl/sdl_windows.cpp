@@ -23,6 +23,7 @@ SdlHost::Window* SdlHost::Find(SurfaceId id) {
 }
 
 SurfaceId SdlHost::CreateSurface(const SurfaceSpec& spec) {
+    DisplayTalkedTo();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // Popups without a caption: no frame, and no entry of their own in the task bar.
     if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
@@ -31,15 +32,20 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& spec) {
                          std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1), flags);
     if (created == nullptr) return 0;
     const SurfaceId id = SDL_GetWindowID(created);
+    if (!display_) display_ = sdl::DisplaySocket::Of(created);
     Window& window = windows_[id];
     window.sdl.reset(created);
     window.decorated = spec.decorated;
     return id;
 }
 
-void SdlHost::DestroySurface(SurfaceId id) { windows_.erase(id); }
+void SdlHost::DestroySurface(SurfaceId id) {
+    DisplayTalkedTo();
+    windows_.erase(id);
+}
 
 void SdlHost::ShowSurface(SurfaceId id, bool visible) {
+    DisplayTalkedTo();
     Window* window = Find(id);
     if (window == nullptr) return;
     if (visible) {
@@ -50,15 +56,22 @@ void SdlHost::ShowSurface(SurfaceId id, bool visible) {
 }
 
 void SdlHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
+    DisplayTalkedTo();
     if (Window* window = Find(id)) SDL_SetWindowPosition(window->sdl.get(), clientX, clientY);
 }
 
 void SdlHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
-    if (Window* window = Find(id)) SDL_SetWindowTitle(window->sdl.get(), titleUtf8.c_str());
+    Window* window = Find(id);
+    // The status line sets the caption on every step, mostly to what it was: each change is
+    // two property writes that come back as events and wake the program.
+    if (window == nullptr || titleUtf8 == SDL_GetWindowTitle(window->sdl.get())) return;
+    DisplayTalkedTo();
+    SDL_SetWindowTitle(window->sdl.get(), titleUtf8.c_str());
 }
 
 void SdlHost::SetSurfaceIcon(SurfaceId id, int width, int height,
                              std::span<const std::uint32_t> pixels) {
+    DisplayTalkedTo();
     Window* window = Find(id);
     if (window == nullptr || width <= 0 || height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -71,10 +84,12 @@ void SdlHost::SetSurfaceIcon(SurfaceId id, int width, int height,
 }
 
 void SdlHost::RaiseSurface(SurfaceId id) {
+    DisplayTalkedTo();
     if (Window* window = Find(id)) SDL_RaiseWindow(window->sdl.get());
 }
 
 void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
+    DisplayTalkedTo();  // the shared-memory image is synchronised with a round trip
     Window* window = Find(id);
     if (window == nullptr || pixels.width <= 0 || pixels.height <= 0) return;
     if (pixels.pixels.size() !=

@@ -1,0 +1,55 @@
+#include "win32/host/sdl/display_socket.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <ctime>
+
+
+#include <SDL_syswm.h>
+
+#include "win32/host/sdl/clock.h"
+
+namespace win32::host::sdl {
+
+std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
+        return DisplaySocket(info.info.x11.display, ConnectionNumber(info.info.x11.display));
+    }
+#else
+    (void)window;
+#endif
+    return std::nullopt;
+}
+
+DisplaySocket::Wake DisplaySocket::WaitReadable(std::optional<Time> deadline) const {
+    pollfd socket{fd_, POLLIN, 0};
+    timespec left{};
+    if (deadline) {
+        const Time rest = std::max<Time>(*deadline - MonotonicNow(), 0);
+        left.tv_sec = static_cast<time_t>(rest / 1'000'000'000);
+        left.tv_nsec = static_cast<long>(rest % 1'000'000'000);
+    }
+    const int ready = ppoll(&socket, 1, deadline ? &left : nullptr, nullptr);
+    if (ready > 0) return Wake::Readable;
+    return ready == 0 ? Wake::Timeout : Wake::Interrupted;
+}
+
+bool DisplaySocket::Readable() const {
+    pollfd socket{fd_, POLLIN, 0};
+    return poll(&socket, 1, 0) > 0;
+}
+
+bool DisplaySocket::XlibHoldsEvents() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return QLength(static_cast<Display*>(display_)) > 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace win32::host::sdl

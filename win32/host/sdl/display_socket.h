@@ -1,0 +1,35 @@
+// The X11 connection behind SDL's windows, so that the host can sleep on its socket itself.
+//
+// SDL's own wait reads the display before it sleeps and again when it wakes: a dozen system
+// calls and a few hundred cold cache lines on every timer tick, where a bare poll() suffices
+// once nothing can be waiting in Xlib's queue.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "win32/host/host.h"
+
+namespace win32::host::sdl {
+
+class DisplaySocket {
+public:
+    // The connection `window` is shown through; nullopt under any other video driver.
+    static std::optional<DisplaySocket> Of(SDL_Window* window);
+
+    enum class Wake { Readable, Timeout, Interrupted };
+    // Sleeps until the socket has data or the monotonic clock reaches `deadline` (none: no
+    // limit), to the nanosecond: a 200 ms timer does not drift by SDL's whole milliseconds.
+    Wake WaitReadable(std::optional<Time> deadline) const;
+    bool Readable() const;
+    // Events Xlib has already taken from the socket that SDL has not read yet.
+    bool XlibHoldsEvents() const;
+
+private:
+    DisplaySocket(void* display, int fd) : display_(display), fd_(fd) {}
+    void* display_;  // Display*, kept out of this header with the rest of Xlib
+    int fd_;
+};
+
+}  // namespace win32::host::sdl
