@@ -131,6 +131,46 @@ TEST_F(PaintingTest, DrawnPixelsReachTheHostWhenTheThreadGoesIdle) {
     EXPECT_EQ(shown->At(5, 5), kWhite);
 }
 
+// Only what drawing changed goes to the host: a pixel put into the window's surface behind the
+// layer's back shows only once something changes it or the window must be shown whole.
+TEST_F(PaintingTest, OnlyChangedPixelsReachTheHost) {
+    HWND window = ShownWindow();
+    SetTimer(window, 1, 10, nullptr);
+    DispatchNext();  // idle: the first frame goes to the host whole
+    const auto id = host->Surfaces().at(0);
+    ASSERT_NE(host->PresentedPixels(id), nullptr);
+    win32::user::TopLevelSurface(window)->At(2, 2) = kRed;  // not drawn: not noted
+
+    HDC dc = GetDC(window);  // white over white changes nothing
+    RECT most{5, 5, 40, 30};
+    FillRect(dc, &most, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(window, dc);
+    DrawRedSquare(window);
+    DispatchNext();
+    const win32::Surface* shown = host->PresentedPixels(id);
+    EXPECT_EQ(shown->At(15, 15), kRed);
+    EXPECT_EQ(shown->At(2, 2), kWhite) << "outside what changed, the host keeps what it had";
+}
+
+TEST_F(PaintingTest, AWindowComingOnScreenIsShownWholeThoughItsPaintChangesNothing) {
+    WNDCLASSA dark{};
+    dark.lpfnWndProc = RecordingProc;
+    dark.hInstance = GetModuleHandleA(nullptr);
+    dark.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));  // as the pixels start
+    dark.lpszClassName = "Dark";
+    ASSERT_NE(RegisterClassA(&dark), 0);
+    HWND window = CreateWindowExA(0, "Dark", "", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(window, SW_SHOW);
+    SetTimer(window, 1, 10, nullptr);
+    DispatchNext();  // the paint
+    DispatchNext();  // idle
+    const win32::Surface* shown = host->PresentedPixels(host->Surfaces().at(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 40);
+    EXPECT_EQ(shown->At(39, 29), kBlack);
+}
+
 TEST_F(PaintingTest, HidingAChildRepaintsItsParent) {
     HWND window = ShownWindow();
     HWND child = Child(window, 1, 5, 5, 10, 10);

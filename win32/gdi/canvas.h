@@ -35,7 +35,21 @@ public:
             return;
         }
         std::uint32_t* row = &surface_->pixels[static_cast<std::size_t>(y) * surface_->width];
-        std::fill(row + from, row + to, pixel);
+        // Pixels that keep their value are not counted as changed (nor written).
+        std::uint32_t* first = row + from;
+        std::uint32_t* end = row + to;
+        while (first != end && *first == pixel) {
+            ++first;
+        }
+        if (first == end) {
+            return;
+        }
+        while (end[-1] == pixel) {
+            --end;
+        }
+        std::fill(first, end, pixel);
+        surface_->NoteChanged(static_cast<int>(y), static_cast<int>(first - row),
+                              static_cast<int>(end - row));
     }
 
     void FillBox(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
@@ -56,7 +70,12 @@ public:
         }
         std::uint32_t& target = surface_->pixels[static_cast<std::size_t>(y) * surface_->width +
                                                  static_cast<std::size_t>(x)];
-        target = Mix(target, pixel, coverage);
+        const std::uint32_t mixed = Mix(target, pixel, coverage);
+        if (mixed != target) {
+            target = mixed;
+            surface_->NoteChanged(static_cast<int>(y), static_cast<int>(x),
+                                  static_cast<int>(x) + 1);
+        }
     }
 
     bool Get(std::int64_t x, std::int64_t y, std::uint32_t& pixel) const {

@@ -22,6 +22,21 @@ struct Surface {
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+
+    // Pixels [left, right) of row y have taken new values (GDI notes every change it makes).
+    void NoteChanged(int y, int left, int right);
+    // The parts changed since the last call, as few rectangles (runs of changed rows), and
+    // forgets them. A repaint that draws what is already there leaves nothing to show.
+    std::vector<RECT> TakeChangedParts();
+
+private:
+    struct RowChange {
+        int left = 0;
+        int right = 0;  // left >= right: the row is unchanged
+    };
+    std::vector<RowChange> changedRows_;  // one per row once anything has changed
+    int firstChangedRow_ = 0;
+    int endChangedRow_ = 0;  // rows [first, end) may hold changes; empty when equal
 };
 
 constexpr std::uint32_t PixelFromColorRef(COLORREF c) {

@@ -95,6 +95,10 @@ public:
     virtual void RaiseSurface(SurfaceId id) = 0;
     // Shows the changed part of a surface's pixels; `changed` is in surface coordinates.
     virtual void Present(SurfaceId id, const Surface& pixels, const RECT& changed) = 0;
+    // Shows several changed parts at once (a host may take them in one trip to the display).
+    virtual void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
+        for (const RECT& part : parts) Present(id, pixels, part);
+    }
 
     // Sound: every request replaces whatever plays. Returns false when the sound cannot be
     // played (no device, undecodable data); a Sync request then returns at once.

@@ -137,12 +137,19 @@ void PresentChangedSurfaces() {
     }
     for (HWND handle : TopLevelWindows()) {
         Window* window = FindWindowRecord(handle);
-        if (!window || !window->pixels || !window->surface || IsEmpty(window->changed)) {
+        if (!window || !window->pixels || !window->surface) {
             continue;
         }
-        const RECT changed = window->changed;
-        window->changed = RECT{0, 0, 0, 0};
-        host::Current().Present(window->surface, *window->pixels, changed);
+        // What drawing changed, and what must be shown again all the same (a window that
+        // comes on screen, or whose host lost its pixels).
+        std::vector<RECT> parts = window->pixels->TakeChangedParts();
+        if (!IsEmpty(window->changed)) {
+            parts.push_back(window->changed);
+            window->changed = RECT{0, 0, 0, 0};
+        }
+        if (!parts.empty()) {
+            host::Current().PresentParts(window->surface, *window->pixels, parts);
+        }
     }
 }
 
@@ -211,12 +218,12 @@ HDC WINAPI BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
     return dc;
 }
 
-BOOL WINAPI EndPaint(HWND handle, const PAINTSTRUCT* paint) {
+BOOL WINAPI EndPaint(HWND /*handle*/, const PAINTSTRUCT* paint) {
     if (!paint) {
         return FALSE;
     }
+    // What the paint changed, the surface has noted itself.
     win32::gdi::CloseWindowDC(paint->hdc);
-    MarkSurfaceChanged(handle, &paint->rcPaint);
     return TRUE;
 }
 
@@ -228,10 +235,5 @@ HDC WINAPI GetDC(HWND handle) {
 }
 
 int WINAPI ReleaseDC(HWND /*handle*/, HDC dc) {
-    HWND window = win32::gdi::WindowOfDC(dc);
-    if (!win32::gdi::CloseWindowDC(dc)) {
-        return 0;
-    }
-    MarkSurfaceChanged(window);
-    return 1;
+    return win32::gdi::CloseWindowDC(dc) ? 1 : 0;
 }

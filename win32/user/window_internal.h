@@ -114,8 +114,9 @@ POINT ClientOffsetInSurface(HWND window);
 // A target for gdi::OpenWindowDC: the window's client, clipped to its ancestors' clients and to
 // the surface. `clientClip`, if given, narrows it further (client coordinates).
 gdi::DrawTarget ClientDrawTarget(HWND window, const RECT* clientClip = nullptr);
-// Marks pixels of the window's client (all of it for nullptr) as drawn, to be presented when
-// the thread next goes idle.
+// Marks pixels of the window's client (all of it for nullptr) to be presented again when the
+// thread next goes idle, changed or not. What drawing changes needs no marking: the surface
+// notes it itself.
 void MarkSurfaceChanged(HWND window, const RECT* clientRect = nullptr);
 // Presents every surface with drawn-but-unshown pixels now (the loops do this before waiting;
 // call it before blocking the thread, e.g. for a synchronous sound).

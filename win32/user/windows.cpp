@@ -242,6 +242,11 @@ BOOL WINAPI ShowWindow(HWND handle, int showCommand) {
         if (show) {
             window->style |= WS_VISIBLE;
             InvalidateWindow(handle, nullptr, true);
+            if (topLevel) {
+                // Coming on screen it shows all its pixels once, those its paint leaves as
+                // they were included.
+                MarkSurfaceChanged(handle);
+            }
             if (window->surface && win32::host::Installed()) {
                 win32::host::Current().ShowSurface(window->surface, true);
             }

@@ -43,6 +43,7 @@ public:
                         std::span<const std::uint32_t> pixels) override;
     void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
+    void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;
     bool OpenUrl(const std::string& url) override;
 

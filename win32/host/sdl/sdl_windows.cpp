@@ -89,36 +89,47 @@ void SdlHost::RaiseSurface(SurfaceId id) {
 }
 
 void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
-    DisplayTalkedTo();  // the shared-memory image is synchronised with a round trip
+    PresentParts(id, pixels, std::span<const RECT>(&changed, 1));
+}
+
+void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     Window* window = Find(id);
-    if (window == nullptr || pixels.width <= 0 || pixels.height <= 0) return;
+    if (window == nullptr || pixels.width <= 0 || pixels.height <= 0 || parts.empty()) return;
     if (pixels.pixels.size() !=
         static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height)) {
         return;
     }
+    DisplayTalkedTo();  // the shared-memory image is synchronised with a round trip
     // Valid until SDL drops it (a size change); then this makes a new, blank one.
     SDL_Surface* target = SDL_GetWindowSurface(window->sdl.get());
     if (target == nullptr) return;
     if (target != window->lastTarget) window->needsWhole = true;
 
-    SDL_Rect area{0, 0, target->w, target->h};
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    std::vector<SDL_Rect> areas;
     if (window->needsWhole) {
         // A surface larger than our pixels (a window manager that resized it) shows black
         // around them.
         if (target->w > pixels.width || target->h > pixels.height) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         }
+        areas.push_back(whole);
     } else {
-        const SDL_Rect wanted{static_cast<int>(changed.left), static_cast<int>(changed.top),
-                              static_cast<int>(changed.right - changed.left),
-                              static_cast<int>(changed.bottom - changed.top)};
-        if (!SDL_IntersectRect(&wanted, &area, &area)) return;
+        for (const RECT& part : parts) {
+            const SDL_Rect wanted{static_cast<int>(part.left), static_cast<int>(part.top),
+                                  static_cast<int>(part.right - part.left),
+                                  static_cast<int>(part.bottom - part.top)};
+            SDL_Rect area{};
+            if (SDL_IntersectRect(&wanted, &whole, &area)) areas.push_back(area);
+        }
+        if (areas.empty()) return;
     }
-    SDL_Rect copied{};
+    const bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return;
     const SDL_Rect source{0, 0, pixels.width, pixels.height};
-    if (SDL_IntersectRect(&area, &source, &copied)) {
-        const bool lock = SDL_MUSTLOCK(target);
-        if (lock && SDL_LockSurface(target) != 0) return;
+    for (const SDL_Rect& area : areas) {
+        SDL_Rect copied{};
+        if (!SDL_IntersectRect(&area, &source, &copied)) continue;
         const auto* from = pixels.pixels.data() +
                            static_cast<std::size_t>(copied.y) * pixels.width + copied.x;
         auto* to = static_cast<std::uint8_t*>(target->pixels) +
@@ -127,9 +138,10 @@ void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) 
         SDL_ConvertPixels(copied.w, copied.h, kPixelFormat, from,
                           pixels.width * static_cast<int>(sizeof(std::uint32_t)),
                           target->format->format, to, target->pitch);
-        if (lock) SDL_UnlockSurface(target);
     }
-    SDL_UpdateWindowSurfaceRects(window->sdl.get(), &area, 1);
+    if (lock) SDL_UnlockSurface(target);
+    // All parts in one update: one trip to the display.
+    SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(), static_cast<int>(areas.size()));
     window->needsWhole = false;
     window->lastTarget = target;
 }
