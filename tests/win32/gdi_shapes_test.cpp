@@ -117,6 +117,34 @@ TEST(GdiShapes, FigurePixels) {
     }
 }
 
+// A figure's rows do not depend on where it stands or on what was drawn before it.
+TEST(GdiShapes, AFigureIsTheSameWhereverAndAfterWhateverItIsDrawn) {
+    SurfaceDC target(200, 60, kBackground);
+    auto brick = [&](int x, int y, int penWidth) {
+        Tools tools(target.dc, CreatePen(PS_SOLID, penWidth, RGB(128, 128, 128)),
+                    CreateSolidBrush(RGB(192, 192, 192)));
+        RoundRect(target.dc, x, y, x + 10, y + 10, 3, 3);
+    };
+    brick(0, 0, 3);
+    brick(20, 0, 1);               // the same box with another pen
+    for (int i = 0; i < 5; ++i) {  // other figures, more than are kept
+        Tools tools(target.dc, CreatePen(PS_SOLID, 1, RGB(255, 255, 255)),
+                    CreateSolidBrush(RGB(255, 0, 0)));
+        Ellipse(target.dc, 40 + 20 * i, 0, 50 + 22 * i, 12 + i);
+    }
+    brick(157, 43, 3);
+    brick(183, 21, 1);
+    int differences = 0;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            differences += target.At(x, y) != target.At(157 + x, 43 + y);
+            differences += target.At(20 + x, y) != target.At(183 + x, 21 + y);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_NE(target.At(2, 2), target.At(22, 2)) << "the pens differ";
+}
+
 // The black trailing square covers a serpent square drawn at the same place, for every figure.
 TEST(GdiShapes, BlackRectangleCoversAnyFigureOfTheSameBox) {
     for (Figure figure : {Figure::RoundRect, Figure::Ellipse, Figure::Rectangle}) {
