@@ -1,6 +1,7 @@
 #include "win32/gdi/font_files.h"
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,24 +30,21 @@ bool IsSongFace(const std::string& faceUtf8) {
     return std::find(names.begin(), names.end(), AsciiLower(faceUtf8)) != names.end();
 }
 
-// Our own fontconfig configuration rather than the library's global one, so that all of it is
-// freed at exit (the global one stays allocated until FcFini, which leak checkers report).
+// Our own fontconfig configuration rather than the library's global one, loaded for a lookup
+// and freed after it: the answers are kept, the program asks only a few distinct questions, and
+// the configuration with its caches is half a megabyte (a load takes about 10 ms).
 struct Config {
     FcConfig* config = FcInitLoadConfigAndFonts();
     Config() = default;
     ~Config() {
         if (config) {
             FcConfigDestroy(config);
+            malloc_trim(0);  // its many small blocks would otherwise stay with the program
         }
     }
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
 };
-
-FcConfig* FontConfig() {
-    static Config config;
-    return config.config;
-}
 
 struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
@@ -55,9 +53,8 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 // The best installed match for the families, or nullopt; with `needCjk` only a face that has
 // Chinese characters counts.
-std::optional<FontFile> Match(const std::vector<std::string>& families, int weight, bool italic,
-                              bool needCjk) {
-    FcConfig* config = FontConfig();
+std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& families,
+                              int weight, bool italic, bool needCjk) {
     Pattern pattern(FcPatternCreate());
     if (!config || !pattern) {
         return std::nullopt;
@@ -109,12 +106,13 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
     if (found != cache.end()) {
         return found->second;
     }
+    const Config config;
     std::optional<FontFile> file;
     if (song) {
-        file = Match(kSerifFamilies, weight, italic, true);
+        file = Match(config.config, kSerifFamilies, weight, italic, true);
     }
     if (!file) {
-        file = Match(kSansFamilies, weight, italic, false);
+        file = Match(config.config, kSansFamilies, weight, italic, false);
     }
     cache.emplace(key, file);
     return file;

@@ -5,7 +5,12 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,17 +59,57 @@ struct Library {
     Library& operator=(const Library&) = delete;
 };
 
+// The font file is read with pread() as FreeType asks for parts of it, not mapped: the CJK
+// faces are files of 10-20 MB, and a mapping keeps every page FreeType has touched (with the
+// kernel's read-around, megabytes for a few dozen glyphs) in the program's resident memory.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+    if (count == 0) {
+        return offset <= stream->size ? 0 : 1;  // a seek: 0 means it worked
+    }
+    const int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got =
+            pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
 struct Face {
     std::shared_ptr<Library> library;  // outlives the face
+    int fd = -1;
+    FT_StreamRec stream{};  // FreeType keeps a pointer to it: a Face never moves
     FT_Face face = nullptr;
     Face(std::shared_ptr<Library> lib, const FontFile& file) : library(std::move(lib)) {
-        if (FT_New_Face(library->library, file.path.c_str(), file.index, &face) != 0) {
+        fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || fstat(fd, &status) != 0 || status.st_size <= 0) {
+            return;
+        }
+        stream.descriptor.value = fd;
+        stream.size = static_cast<unsigned long>(status.st_size);
+        stream.read = ReadFontFile;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream;
+        if (FT_Open_Face(library->library, &args, file.index, &face) != 0) {
             face = nullptr;
         }
     }
     ~Face() {
         if (face) {
             FT_Done_Face(face);
+        }
+        if (fd >= 0) {
+            close(fd);
         }
     }
     Face(const Face&) = delete;
