@@ -1,16 +1,43 @@
 #include "win32/host/sdl/display_socket.h"
 
+#include <dlfcn.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
-
 
 #include <SDL_syswm.h>
 
 #include "win32/host/sdl/clock.h"
 
 namespace win32::host::sdl {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int DisplayLost(Display* /*display*/) {
+    static const char message[] = "korvel: the connection to the display was lost\n";
+    [[maybe_unused]] const ssize_t written = write(2, message, sizeof message - 1);
+    _exit(1);
+}
+#endif
+
+}  // namespace
+
+void EndAtOnceWhenTheDisplayIsLost() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0)
+        return;
+    // Looked up rather than linked: Xlib is SDL's to load.
+    using Handler = int (*)(Display*);
+    using SetHandler = Handler (*)(Handler);
+    if (void* set = dlsym(RTLD_DEFAULT, "XSetIOErrorHandler")) {
+        reinterpret_cast<SetHandler>(set)(DisplayLost);
+    }
+#endif
+}
 
 std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -35,7 +62,8 @@ DisplaySocket::Wake DisplaySocket::WaitReadable(std::optional<Time> deadline) co
         left.tv_nsec = static_cast<long>(rest % 1'000'000'000);
     }
     const int ready = ppoll(&socket, 1, deadline ? &left : nullptr, nullptr);
-    if (ready > 0) return Wake::Readable;
+    if (ready > 0)
+        return Wake::Readable;
     return ready == 0 ? Wake::Timeout : Wake::Interrupted;
 }
 

@@ -13,6 +13,11 @@
 
 namespace win32::host::sdl {
 
+// When the X server goes away, Xlib's default answer is exit(), whose handlers then close our
+// windows over the dead connection, and SDL waits there for ever at full speed. This makes the
+// program say so and end at once instead (X11 only; nothing under other drivers).
+void EndAtOnceWhenTheDisplayIsLost();
+
 class DisplaySocket {
 public:
     // The connection `window` is shown through; nullopt under any other video driver.

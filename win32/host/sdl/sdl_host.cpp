@@ -70,6 +70,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
         error = NoDisplayReason();
         return nullptr;
     }
+    sdl::EndAtOnceWhenTheDisplayIsLost();
     // Text input is not used: keys arrive as key events only.
     SDL_StopTextInput();
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
