@@ -189,8 +189,8 @@ double shade(double nx, double ny) {
   const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
   const double lx = -0.45, ly = -0.6, lz = 0.66;
   const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
-  const double spec = std::pow(std::max(0.0, 2 * diffuse * nz - lz), 12);
-  return 0.35 + 0.8 * diffuse + 0.5 * spec;
+  const double specular = std::pow(std::max(0.0, 2 * diffuse * nz - lz), 12);
+  return 0.35 + 0.8 * diffuse + 0.5 * specular;
 }
 
 const Rgb kGreen = hex(0x3AAE46);

@@ -32,8 +32,8 @@ SIZE RecordingHost::ScreenSize() {
 POINT RecordingHost::CursorPosition() {
     return inner_->CursorPosition();
 }
-SurfaceId RecordingHost::CreateSurface(const SurfaceSpec& spec) {
-    SurfaceId id = inner_->CreateSurface(spec);
+SurfaceId RecordingHost::CreateSurface(const SurfaceSpec& setup) {
+    SurfaceId id = inner_->CreateSurface(setup);
     creations_.push_back({inner_->Now(), id});
     return id;
 }

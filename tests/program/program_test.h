@@ -71,7 +71,7 @@ public:
     void Block(Time duration) override;
     SIZE ScreenSize() override;
     POINT CursorPosition() override;
-    SurfaceId CreateSurface(const win32::host::SurfaceSpec& spec) override;
+    SurfaceId CreateSurface(const win32::host::SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
     void ShowSurface(SurfaceId id, bool visible) override;
     void MoveSurface(SurfaceId id, int clientX, int clientY) override;

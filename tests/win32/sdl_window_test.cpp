@@ -22,15 +22,15 @@ using Kind = InputEvent::Kind;
 // UTF-8 whatever the tests' execution character set (GBK, like the game's).
 const std::string kTitle(reinterpret_cast<const char*>(u8"Korvel 第 1 关"));
 
-SurfaceSpec Spec(int x, int y, int w, int h, bool decorated = true) {
-    SurfaceSpec spec;
-    spec.titleUtf8 = kTitle;
-    spec.clientX = x;
-    spec.clientY = y;
-    spec.clientWidth = w;
-    spec.clientHeight = h;
-    spec.decorated = decorated;
-    return spec;
+SurfaceSpec SetupOf(int x, int y, int w, int h, bool decorated = true) {
+    SurfaceSpec setup;
+    setup.titleUtf8 = kTitle;
+    setup.clientX = x;
+    setup.clientY = y;
+    setup.clientWidth = w;
+    setup.clientHeight = h;
+    setup.decorated = decorated;
+    return setup;
 }
 
 // The window's pixels as 0x00RRGGBB, read back from its SDL window surface.
@@ -97,7 +97,7 @@ protected:
 };
 
 TEST_F(SdlWindowTest, WindowHasTheAskedClientSizeTitleAndPlace) {
-    const SurfaceId id = host_->CreateSurface(Spec(120, 80, 64, 48));
+    const SurfaceId id = host_->CreateSurface(SetupOf(120, 80, 64, 48));
     ASSERT_NE(id, 0u);
     SDL_Window* window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
@@ -111,7 +111,7 @@ TEST_F(SdlWindowTest, WindowHasTheAskedClientSizeTitleAndPlace) {
     EXPECT_EQ(SDL_GetWindowTitle(window), kTitle);
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
 
-    const SurfaceId popup = host_->CreateSurface(Spec(0, 0, 10, 10, false));
+    const SurfaceId popup = host_->CreateSurface(SetupOf(0, 0, 10, 10, false));
     EXPECT_NE(SDL_GetWindowFlags(SDL_GetWindowFromID(popup)) & SDL_WINDOW_BORDERLESS, 0u);
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS, 0u);
 
@@ -122,7 +122,7 @@ TEST_F(SdlWindowTest, WindowHasTheAskedClientSizeTitleAndPlace) {
 }
 
 TEST_F(SdlWindowTest, PresentCopiesOnlyTheChangedRectangle) {
-    const SurfaceId id = host_->CreateSurface(Spec(0, 0, 40, 30));
+    const SurfaceId id = host_->CreateSurface(SetupOf(0, 0, 40, 30));
     Surface pixels(40, 30, 0x102030);
     pixels.At(39, 29) = 0xFF8000;
     host_->Present(id, pixels, RECT{0, 0, 1, 1});  // a new window surface is filled whole
@@ -145,7 +145,7 @@ TEST_F(SdlWindowTest, PresentCopiesOnlyTheChangedRectangle) {
 }
 
 TEST_F(SdlWindowTest, MouseComesInScreenCoordinatesLeftButtonOnly) {
-    const SurfaceId id = host_->CreateSurface(Spec(100, 50, 64, 48));
+    const SurfaceId id = host_->CreateSurface(SetupOf(100, 50, 64, 48));
     Settle();
     Push(MouseButton(SDL_MOUSEBUTTONDOWN, id, SDL_BUTTON_RIGHT, 1, 1));
     Push(MouseButton(SDL_MOUSEBUTTONDOWN, id, SDL_BUTTON_LEFT, 5, 7));
@@ -173,8 +173,8 @@ TEST_F(SdlWindowTest, MouseComesInScreenCoordinatesLeftButtonOnly) {
 }
 
 TEST_F(SdlWindowTest, CursorIsWhereTheLastMouseEventPutIt) {
-    const SurfaceId main = host_->CreateSurface(Spec(100, 50, 64, 48));
-    const SurfaceId popup = host_->CreateSurface(Spec(300, 200, 20, 20, false));
+    const SurfaceId main = host_->CreateSurface(SetupOf(100, 50, 64, 48));
+    const SurfaceId popup = host_->CreateSurface(SetupOf(300, 200, 20, 20, false));
     Settle();
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -208,8 +208,8 @@ TEST_F(SdlWindowTest, CursorIsWhereTheLastMouseEventPutIt) {
 }
 
 TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
-    const SurfaceId popup = host_->CreateSurface(Spec(0, 0, 10, 10, false));
-    const SurfaceId main = host_->CreateSurface(Spec(0, 0, 64, 48));
+    const SurfaceId popup = host_->CreateSurface(SetupOf(0, 0, 10, 10, false));
+    const SurfaceId main = host_->CreateSurface(SetupOf(0, 0, 64, 48));
     Settle();
     Push(Key(SDL_KEYDOWN, main, SDLK_F5, SDL_SCANCODE_F5, false));  // not delivered
     Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
@@ -253,8 +253,8 @@ TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
 }
 
 TEST_F(SdlWindowTest, EventsOfADestroyedWindowAreDropped) {
-    const SurfaceId gone = host_->CreateSurface(Spec(0, 0, 10, 10));
-    const SurfaceId kept = host_->CreateSurface(Spec(0, 0, 10, 10));
+    const SurfaceId gone = host_->CreateSurface(SetupOf(0, 0, 10, 10));
+    const SurfaceId kept = host_->CreateSurface(SetupOf(0, 0, 10, 10));
     Settle();
     Push(WindowEvent(gone, SDL_WINDOWEVENT_CLOSE));
     host_->DestroySurface(gone);
@@ -269,7 +269,7 @@ TEST_F(SdlWindowTest, WaitForInputReturnsNothingBeforeTheDeadline) {
     const Time alone = host_->Now() + 30 * kMillisecond;
     EXPECT_FALSE(host_->WaitForInput(alone).has_value());
     EXPECT_GE(host_->Now(), alone);
-    host_->CreateSurface(Spec(0, 0, 10, 10));
+    host_->CreateSurface(SetupOf(0, 0, 10, 10));
     for (const Time wait : {Time{1}, 3 * kMillisecond + 300'000, 25 * kMillisecond + 1}) {
         const Time deadline = host_->Now() + wait;
         std::optional<InputEvent> input;

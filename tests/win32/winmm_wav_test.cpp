@@ -91,7 +91,7 @@ Bytes MakeWav(const WavSpec& s) {
 
 struct Case {
     std::string name;
-    WavSpec spec;
+    WavSpec wav;
     bool accepted;
     std::uint32_t frames = 0;
     std::int64_t lengthNs = 0;
@@ -135,18 +135,18 @@ TEST(WavFormat, AcceptsGoodImagesAndRefusesDamagedOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = MakeWav(c.spec);
+        const Bytes file = MakeWav(c.wav);
         const auto info = ParseWav(file);
         ASSERT_EQ(info.has_value(), c.accepted);
         if (!info)
             continue;
         EXPECT_EQ(info->frames, c.frames);
         EXPECT_EQ(info->length, c.lengthNs);
-        EXPECT_EQ(info->channels, c.spec.channels);
-        EXPECT_EQ(info->sampleRate, c.spec.rate);
-        EXPECT_EQ(info->bitsPerSample, c.spec.bits);
+        EXPECT_EQ(info->channels, c.wav.channels);
+        EXPECT_EQ(info->sampleRate, c.wav.rate);
+        EXPECT_EQ(info->bitsPerSample, c.wav.bits);
         EXPECT_EQ(info->file.size(), file.size());
-        EXPECT_EQ(info->samples.size(), c.spec.dataBytes);
+        EXPECT_EQ(info->samples.size(), c.wav.dataBytes);
     }
 }
 

@@ -84,7 +84,7 @@ public:
     virtual POINT CursorPosition() = 0;  // screen pixels
 
     // Top-level surfaces
-    virtual SurfaceId CreateSurface(const SurfaceSpec& spec) = 0;
+    virtual SurfaceId CreateSurface(const SurfaceSpec& setup) = 0;
     virtual void DestroySurface(SurfaceId id) = 0;
     virtual void ShowSurface(SurfaceId id, bool visible) = 0;
     virtual void MoveSurface(SurfaceId id, int clientX, int clientY) = 0;

@@ -11,14 +11,14 @@ namespace {
 host::SurfaceSpec SpecFor(const Window& window) {
     RECT client = ClientRectOf(window);
     POINT origin = ClientOriginOnScreen(window.handle);
-    host::SurfaceSpec spec;
-    spec.titleUtf8 = Utf8FromGbk(window.text);
-    spec.clientX = origin.x;
-    spec.clientY = origin.y;
-    spec.clientWidth = client.right;
-    spec.clientHeight = client.bottom;
-    spec.decorated = (window.style & WS_CAPTION) == WS_CAPTION;
-    return spec;
+    host::SurfaceSpec setup;
+    setup.titleUtf8 = Utf8FromGbk(window.text);
+    setup.clientX = origin.x;
+    setup.clientY = origin.y;
+    setup.clientWidth = client.right;
+    setup.clientHeight = client.bottom;
+    setup.decorated = (window.style & WS_CAPTION) == WS_CAPTION;
+    return setup;
 }
 
 void Unlink(HWND window, HWND parent) {

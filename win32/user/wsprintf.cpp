@@ -33,7 +33,7 @@ private:
     std::size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     int width = 0;
@@ -51,15 +51,15 @@ std::string Digits(unsigned long long value, unsigned base, bool upper) {
     return text;
 }
 
-void Padded(Output& out, const Spec& spec, const std::string& sign, const std::string& body,
+void Padded(Output& out, const Conversion& conversion, const std::string& sign, const std::string& body,
             bool numeric) {
     const int length = static_cast<int>(sign.size() + body.size());
-    const int padding = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    const int padding = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.left) {
         out.Put(sign);
         out.Put(body);
         out.Put(std::string(padding, ' '));
-    } else if (spec.zero && numeric) {
+    } else if (conversion.zero && numeric) {
         out.Put(sign);
         out.Put(std::string(padding, '0'));
         out.Put(body);
@@ -84,62 +84,62 @@ int Format(char* buffer, const char* format, va_list args) {
             out.Put(*p);
             continue;
         }
-        Spec spec;
+        Conversion conversion;
         for (++p; *p == '-' || *p == '0'; ++p) {
-            (*p == '-' ? spec.left : spec.zero) = true;
+            (*p == '-' ? conversion.left : conversion.zero) = true;
         }
         for (; *p >= '0' && *p <= '9'; ++p) {
-            spec.width = spec.width < 10000 ? spec.width * 10 + (*p - '0') : spec.width;
+            conversion.width = conversion.width < 10000 ? conversion.width * 10 + (*p - '0') : conversion.width;
         }
         if (*p == '.') {
-            spec.precision = 0;
+            conversion.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p) {
-                spec.precision =
-                    spec.precision < 10000 ? spec.precision * 10 + (*p - '0') : spec.precision;
+                conversion.precision =
+                    conversion.precision < 10000 ? conversion.precision * 10 + (*p - '0') : conversion.precision;
             }
         }
         if (*p == 'l' || *p == 'h') {
-            spec.size = *p++;
+            conversion.size = *p++;
         }
         switch (*p) {
             case '\0':
                 return out.Finish();
             case 'd':
             case 'i': {
-                long long value = spec.size == 'l' ? va_arg(args, long) : va_arg(args, int);
-                if (spec.size == 'h') {
+                long long value = conversion.size == 'l' ? va_arg(args, long) : va_arg(args, int);
+                if (conversion.size == 'h') {
                     value = static_cast<short>(value);
                 }
                 unsigned long long magnitude = value < 0
                                                    ? 0ull - static_cast<unsigned long long>(value)
                                                    : static_cast<unsigned long long>(value);
-                Padded(out, spec, value < 0 ? "-" : "",
-                       WithPrecision(Digits(magnitude, 10, false), spec.precision), true);
+                Padded(out, conversion, value < 0 ? "-" : "",
+                       WithPrecision(Digits(magnitude, 10, false), conversion.precision), true);
                 break;
             }
             case 'u':
             case 'x':
             case 'X': {
                 unsigned long long value =
-                    spec.size == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
-                if (spec.size == 'h') {
+                    conversion.size == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
+                if (conversion.size == 'h') {
                     value = static_cast<unsigned short>(value);
                 }
                 const unsigned base = *p == 'u' ? 10 : 16;
-                Padded(out, spec, "", WithPrecision(Digits(value, base, *p == 'X'), spec.precision),
+                Padded(out, conversion, "", WithPrecision(Digits(value, base, *p == 'X'), conversion.precision),
                        true);
                 break;
             }
             case 'c':
-                Padded(out, spec, "", std::string(1, static_cast<char>(va_arg(args, int))), false);
+                Padded(out, conversion, "", std::string(1, static_cast<char>(va_arg(args, int))), false);
                 break;
             case 's': {
                 const char* text = va_arg(args, const char*);
                 std::string body = text ? text : "(null)";
-                if (spec.precision >= 0 && body.size() > static_cast<std::size_t>(spec.precision)) {
-                    body.resize(spec.precision);
+                if (conversion.precision >= 0 && body.size() > static_cast<std::size_t>(conversion.precision)) {
+                    body.resize(conversion.precision);
                 }
-                Padded(out, spec, "", body, false);
+                Padded(out, conversion, "", body, false);
                 break;
             }
             default:

@@ -17,7 +17,7 @@ struct ScriptItem {
 
 struct SurfaceRecord {
     SurfaceId id = 0;
-    SurfaceSpec spec;
+    SurfaceSpec setup;
     bool visible = false;
     bool presentedOnce = false;
     Surface presented;
@@ -60,7 +60,7 @@ struct HeadlessHost::State {
     }
     SurfaceId TopmostAt(int x, int y) const {
         for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
-            const SurfaceSpec& s = it->spec;
+            const SurfaceSpec& s = it->setup;
             if (it->visible && x >= s.clientX && y >= s.clientY && x < s.clientX + s.clientWidth &&
                 y < s.clientY + s.clientHeight) {
                 return it->id;
@@ -70,7 +70,7 @@ struct HeadlessHost::State {
     }
     SurfaceId Topmost(bool decoratedOnly) const {
         for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
-            if (it->visible && (!decoratedOnly || it->spec.decorated)) {
+            if (it->visible && (!decoratedOnly || it->setup.decorated)) {
                 return it->id;
             }
         }
@@ -179,7 +179,7 @@ RECT HeadlessHost::SurfaceRect(SurfaceId id) const {
     if (!surface) {
         return RECT{0, 0, 0, 0};
     }
-    const SurfaceSpec& s = surface->spec;
+    const SurfaceSpec& s = surface->setup;
     return RECT{s.clientX, s.clientY, s.clientX + s.clientWidth, s.clientY + s.clientHeight};
 }
 
@@ -190,7 +190,7 @@ bool HeadlessHost::SurfaceVisible(SurfaceId id) const {
 
 std::string HeadlessHost::SurfaceTitle(SurfaceId id) const {
     const SurfaceRecord* surface = state_->Find(id);
-    return surface ? surface->spec.titleUtf8 : std::string{};
+    return surface ? surface->setup.titleUtf8 : std::string{};
 }
 
 Time HeadlessHost::Now() {
@@ -231,7 +231,7 @@ std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadlin
                 case ScriptItem::Kind::Stop:
                     s.stopReached = true;
                     for (auto it = s.surfaces.rbegin(); it != s.surfaces.rend(); ++it) {
-                        if (it->visible && it->spec.decorated) {
+                        if (it->visible && it->setup.decorated) {
                             InputEvent close;
                             close.kind = InputEvent::Kind::CloseRequest;
                             close.surface = it->id;
@@ -282,10 +282,10 @@ POINT HeadlessHost::CursorPosition() {
     return state_->cursor;
 }
 
-SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& spec) {
+SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& setup) {
     SurfaceRecord surface;
     surface.id = state_->nextSurface++;
-    surface.spec = spec;
+    surface.setup = setup;
     state_->surfaces.push_back(std::move(surface));
     return state_->surfaces.back().id;
 }
@@ -305,14 +305,14 @@ void HeadlessHost::ShowSurface(SurfaceId id, bool visible) {
 
 void HeadlessHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
     if (SurfaceRecord* surface = state_->Find(id)) {
-        surface->spec.clientX = clientX;
-        surface->spec.clientY = clientY;
+        surface->setup.clientX = clientX;
+        surface->setup.clientY = clientY;
     }
 }
 
 void HeadlessHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
     if (SurfaceRecord* surface = state_->Find(id)) {
-        surface->spec.titleUtf8 = titleUtf8;
+        surface->setup.titleUtf8 = titleUtf8;
         state_->captions.push_back(CaptionLogEntry{state_->now, id, titleUtf8});
     }
 }

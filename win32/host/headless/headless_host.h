@@ -86,7 +86,7 @@ public:
     void Block(Time duration) override;
     SIZE ScreenSize() override;
     POINT CursorPosition() override;
-    SurfaceId CreateSurface(const SurfaceSpec& spec) override;
+    SurfaceId CreateSurface(const SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
     void ShowSurface(SurfaceId id, bool visible) override;
     void MoveSurface(SurfaceId id, int clientX, int clientY) override;

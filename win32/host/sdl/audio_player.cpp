@@ -16,12 +16,12 @@ struct WavFree {
     void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
 
-Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& spec) {
-    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) *
-                                   spec.channels;
-    if (frameBytes == 0 || spec.freq <= 0) return 0;
+Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
+    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(device.format) / 8) *
+                                   device.channels;
+    if (frameBytes == 0 || device.freq <= 0) return 0;
     const auto frames = static_cast<Time>(bytes / frameBytes);
-    return frames * 1'000'000'000 / spec.freq;
+    return frames * 1'000'000'000 / device.freq;
 }
 
 }  // namespace

@@ -22,20 +22,20 @@ SdlHost::Window* SdlHost::Find(SurfaceId id) {
     return found != windows_.end() ? &found->second : nullptr;
 }
 
-SurfaceId SdlHost::CreateSurface(const SurfaceSpec& spec) {
+SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     DisplayTalkedTo();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // Popups without a caption: no frame, and no entry of their own in the task bar.
-    if (!spec.decorated) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    if (!setup.decorated) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     SDL_Window* created =
-        SDL_CreateWindow(spec.titleUtf8.c_str(), spec.clientX, spec.clientY,
-                         std::max(spec.clientWidth, 1), std::max(spec.clientHeight, 1), flags);
+        SDL_CreateWindow(setup.titleUtf8.c_str(), setup.clientX, setup.clientY,
+                         std::max(setup.clientWidth, 1), std::max(setup.clientHeight, 1), flags);
     if (created == nullptr) return 0;
     const SurfaceId id = SDL_GetWindowID(created);
     if (!display_) display_ = sdl::DisplaySocket::Of(created);
     Window& window = windows_[id];
     window.sdl.reset(created);
-    window.decorated = spec.decorated;
+    window.decorated = setup.decorated;
     return id;
 }
 
