@@ -238,7 +238,7 @@ TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
         {Kind::Moved, main, 0, false, 300, 200},
         {Kind::Exposed, popup, 0, false, 0, 0},
         {Kind::FocusGained, popup, 0, false, 0, 0},
-        {Kind::CloseRequest, main, 0, false, 0, 0},  // a quit request closes the main window
+        {Kind::QuitRequest, 0, 0, false, 0, 0},  // a signal or the session: the program ends
     };
     for (const Expected& e : expected) {
         const std::optional<InputEvent> input = NextInput(*host_);

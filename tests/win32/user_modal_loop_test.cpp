@@ -41,6 +41,21 @@ TEST_F(ModalLoopTest, QuitEndsTheNestedLoopAndIsPostedAgainForTheOuterOne) {
     EXPECT_EQ(message.wParam, 7u);
 }
 
+TEST_F(ModalLoopTest, AQuitRequestFromOutsideEndsTheNestedLoopAndTheProgram) {
+    // A signal while a dialog has its owner disabled: the owner could not take a close
+    // request, but the quit message ends both loops with 0.
+    HWND owner = TopLevel(100, 100, 200, 150, WS_CAPTION | WS_SYSMENU);
+    ShowWindow(owner, SW_SHOW);
+    EnableWindow(owner, FALSE);
+    host->QuitRequestAt(300 * kMillisecond);
+    host->StopAt(60'000 * kMillisecond);
+    EXPECT_FALSE(win32::user::RunModalLoop([] { return false; }));
+    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_FALSE(host->StoppedByLimit());
+    EXPECT_EQ(host->VirtualNow(), 300 * kMillisecond);
+    EXPECT_TRUE(IsWindow(owner)) << "the program ends without closing its windows";
+}
+
 TEST_F(ModalLoopTest, PreTranslateTakesMessagesBeforeDispatch) {
     HWND window = TopLevel();
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -46,6 +46,7 @@ struct InputEvent {
         Exposed,     // `surface` needs showing again (host lost its pixels)
         Moved,       // `surface`'s client area now lies at screen x, y
         FocusGained, // `surface` became the active window
+        QuitRequest, // the session or a signal (SIGINT, SIGTERM) asks the program to end
     };
     Kind kind = Kind::MouseMove;
     SurfaceId surface = 0;  // the surface the event concerns (0: none, e.g. a mouse over desktop)

@@ -127,6 +127,11 @@ void TranslateHostEvent(const host::InputEvent& event) {
                 PostMessageA(top, WM_CLOSE, 0, 0);
             }
             break;
+        case Kind::QuitRequest:
+            // The quit message ends every loop, a dialog's nested one included, so the
+            // program ends even while a disabled window could not take a close request.
+            PostQuitMessage(0);
+            break;
         case Kind::Exposed:
             if (top) {
                 MarkSurfaceChanged(top);

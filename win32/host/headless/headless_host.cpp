@@ -122,6 +122,10 @@ void HeadlessHost::KeyUpAt(Time at, unsigned virtualKey) {
     state_->AddEvent(at, InputEvent::Kind::KeyUp, 0, 0, virtualKey, false);
 }
 
+void HeadlessHost::QuitRequestAt(Time at) {
+    state_->AddEvent(at, InputEvent::Kind::QuitRequest, 0, 0, 0, false);
+}
+
 void HeadlessHost::CloseAt(Time at) {
     ScriptItem item;
     item.kind = ScriptItem::Kind::CloseTopmost;

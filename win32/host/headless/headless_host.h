@@ -56,6 +56,7 @@ public:
     void KeyDownAt(Time at, unsigned virtualKey, bool repeat = false);
     void KeyUpAt(Time at, unsigned virtualKey);
     void CloseAt(Time at);  // the close box of the topmost decorated surface
+    void QuitRequestAt(Time at);  // a signal or the session asks the program to end
     // Runs `check` on the program's thread once the virtual clock reaches `at`, between
     // messages (never in the middle of a handler). `check` may script more input.
     void At(Time at, std::function<void()> check);

@@ -185,15 +185,10 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(event.window);
         case SDL_QUIT: {
-            // A request to end from outside (SIGINT, SIGTERM, the session): the close box of
-            // the oldest window that has one, so the program ends its usual way.
-            for (const auto& [id, window] : windows_) {
-                if (!window.decorated) continue;
-                input.kind = InputEvent::Kind::CloseRequest;
-                input.surface = id;
-                return input;
-            }
-            return std::nullopt;
+            // A request to end from outside (SIGINT, SIGTERM, the session). SDL sends no quit
+            // for the last window closing: that is turned off at start-up.
+            input.kind = InputEvent::Kind::QuitRequest;
+            return input;
         }
         default:
             return std::nullopt;
