@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/win32/idle_host.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/host/host.h"
 #include "win32/win32.h"
@@ -10,28 +11,10 @@
 namespace {
 
 // A host whose desktop has nothing that opens web addresses.
-class NoOpener final : public win32::host::Host {
+class NoOpener final : public korvel_test::IdleHost {
 public:
     int asked = 0;
 
-    win32::host::Time Now() override { return 0; }
-    std::int64_t WallClockSeconds() override { return 0; }
-    std::optional<win32::host::InputEvent> WaitForInput(std::optional<win32::host::Time>) override {
-        return std::nullopt;
-    }
-    void Block(win32::host::Time) override {}
-    SIZE ScreenSize() override { return {1024, 768}; }
-    POINT CursorPosition() override { return {0, 0}; }
-    win32::host::SurfaceId CreateSurface(const win32::host::SurfaceSpec&) override { return 1; }
-    void DestroySurface(win32::host::SurfaceId) override {}
-    void ShowSurface(win32::host::SurfaceId, bool) override {}
-    void MoveSurface(win32::host::SurfaceId, int, int) override {}
-    void SetSurfaceTitle(win32::host::SurfaceId, const std::string&) override {}
-    void SetSurfaceIcon(win32::host::SurfaceId, int, int, std::span<const std::uint32_t>) override {
-    }
-    void RaiseSurface(win32::host::SurfaceId) override {}
-    void Present(win32::host::SurfaceId, const win32::Surface&, const RECT&) override {}
-    bool PlaySound(const win32::host::SoundRequest&) override { return false; }
     bool OpenUrl(const std::string&) override {
         ++asked;
         return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/win32/idle_host.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/kernel/resources.h"
 #include "win32/user/icon.h"
@@ -198,7 +199,7 @@ TEST(LoadIcon, DamagedIconGroupsGiveNoIcon) {
 }
 
 // A host that only records the icons it is given.
-class IconRecordingHost final : public win32::host::Host {
+class IconRecordingHost final : public korvel_test::IdleHost {
 public:
     struct Given {
         win32::host::SurfaceId surface;
@@ -208,27 +209,10 @@ public:
     };
     std::vector<Given>* given = nullptr;
 
-    win32::host::Time Now() override { return 0; }
-    std::int64_t WallClockSeconds() override { return 0; }
-    std::optional<win32::host::InputEvent> WaitForInput(std::optional<win32::host::Time>) override {
-        return std::nullopt;
-    }
-    void Block(win32::host::Time) override {}
-    SIZE ScreenSize() override { return {1024, 768}; }
-    POINT CursorPosition() override { return {0, 0}; }
-    win32::host::SurfaceId CreateSurface(const win32::host::SurfaceSpec&) override { return 1; }
-    void DestroySurface(win32::host::SurfaceId) override {}
-    void ShowSurface(win32::host::SurfaceId, bool) override {}
-    void MoveSurface(win32::host::SurfaceId, int, int) override {}
-    void SetSurfaceTitle(win32::host::SurfaceId, const std::string&) override {}
     void SetSurfaceIcon(win32::host::SurfaceId id, int width, int height,
                         std::span<const std::uint32_t> pixels) override {
         given->push_back({id, width, height, {pixels.begin(), pixels.end()}});
     }
-    void RaiseSurface(win32::host::SurfaceId) override {}
-    void Present(win32::host::SurfaceId, const win32::Surface&, const RECT&) override {}
-    bool PlaySound(const win32::host::SoundRequest&) override { return false; }
-    bool OpenUrl(const std::string&) override { return false; }
 };
 
 TEST(LoadIcon, AWindowIsGivenTheLargeImage) {
