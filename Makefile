@@ -3,11 +3,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GENERATOR ?= Ninja
 
 .PHONY: play test deps build build-asan build-windows test-plain test-asan bench clean
+.PHONY: deps-test test-wine
 
 play: build
 	./build/korvel
 
-test: test-plain test-asan build-windows
+test: test-plain test-asan build-windows test-wine
 
 deps:
 	@bash tools/install-deps.sh
@@ -32,6 +33,15 @@ test-plain: build
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E real_window
+
+# The Windows build under Wine next to our layer (tests/wine/wine_test.sh); exit code 77 is a skip.
+deps-test:
+	@bash tools/install-deps.sh test
+
+test-wine: deps-test build build-windows
+	@bash tests/wine/wine_test.sh build-windows/korvel.exe build/tests/wine/korvel_wine_board \
+	  build-windows/wine-check tests/wine/known-differences.txt; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
 
 bench: build
 	./build/bench/korvel_bench

@@ -3,6 +3,40 @@
 # installs only what is missing and does nothing when everything is present.
 set -euo pipefail
 
+# --- test-only: what `make test` needs beyond building and playing (install-deps.sh test) -------
+# The Wine check runs our Windows build under Debian's 32-bit wine on Xvfb with openbox, in a
+# zh_CN.UTF-8 locale that it builds from the `locales` sources when the system has not generated
+# it. Without root or sudo these are left out with a warning, and the check skips.
+test_only_packages=(wine wine32:i386 locales xvfb openbox xdotool wmctrl x11-utils imagemagick)
+
+install_test_only() {
+  local missing=() p status sudo=()
+  for p in "${test_only_packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null; then
+      echo "install-deps: not installing the test-only ${missing[*]} (neither root nor sudo);" \
+        "the Wine check will skip" >&2
+      return 0
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing (test-only): ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+    --no-install-recommends "${missing[@]}"
+}
+
+if [[ "${1:-}" == "test" ]]; then
+  install_test_only
+fi
+
 packages=(
   # build
   g++ cmake ninja-build make pkg-config

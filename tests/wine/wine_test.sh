@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# Our Windows build under Debian's wine (32-bit), on Xvfb with openbox in a zh_CN.UTF-8 locale:
+# the title screen, a click on the start entry, the status caption, quitting with Esc and OK.
+# Three of its screens are compared pixel by pixel with what our layer draws at the same moment
+# (board_snapshot.cpp): the title screen with the hover frame (text left out), the board of
+# level 1 at the start of the intro, and the board with the serpent in the first steps.
+#
+#   wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST
+#
+# WORK_DIR keeps the Wine prefix and the locale between runs (the first wineboot is the slow
+# part) and the screenshots, references and diff images of the last run. KNOWN_LIST names the
+# differences still expected ("SCENE KIND" lines, see board_diff.h).
+# Exit code 0: passed; 1: failed; 77: skipped (wine, a tool or the display is missing).
+set -u
+
+EXE=${1:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
+TOOL=${2:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
+WORK=${3:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
+KNOWN=${4:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
+STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
+
+skip() {
+    echo "SKIP (wine check): $*"
+    exit 77
+}
+
+for tool in wine wineboot wineserver Xvfb openbox xdotool xwininfo xprop wmctrl import convert \
+    timeout flock; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (tools/install-deps.sh test)"
+done
+[ -x /usr/lib/wine/wine ] || skip "the 32-bit wine loader is missing (the wine32:i386 package)"
+for file in "$EXE" "$TOOL" "$KNOWN"; do
+    if [ ! -e "$file" ]; then
+        echo "FAIL: $file does not exist"
+        exit 1
+    fi
+done
+
+mkdir -p "$WORK" || exit 1
+WORK=$(cd "$WORK" && pwd)
+EXE=$(cd "$(dirname "$EXE")" && pwd)/$(basename "$EXE")
+# One run at a time per work folder: they share the prefix.
+exec 9>"$WORK/lock"
+flock -w 150 9 || skip "another run holds $WORK/lock"
+RUN="$WORK/last-run"
+rm -rf "$RUN"
+mkdir -p "$RUN"
+
+PIDS=()
+FAILURES=0
+export WINEPREFIX="$WORK/prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no wine-mono or wine-gecko install prompts
+
+cleanup() {
+    local pid
+    wineserver -k 2>/dev/null  # this prefix's server only
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+}
+trap cleanup EXIT
+
+pass() { echo "ok: $*"; }
+fail() {
+    echo "FAIL: $*"
+    FAILURES=$((FAILURES + 1))
+}
+
+# Polls `command...` every 0.2 s for up to `seconds`.
+wait_until() {
+    local tries=$(($1 * 5))
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# --- The locale: the system's, or one built from the `locales` sources into WORK ---------------
+
+if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+    export LANG=zh_CN.UTF-8
+else
+    if [ ! -e "$WORK/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+        mkdir -p "$WORK/locale"
+        timeout 60 localedef -i zh_CN -f UTF-8 "$WORK/locale/zh_CN.UTF-8" >"$RUN/localedef.log" 2>&1 ||
+            skip "no zh_CN.UTF-8 locale and localedef could not build one ($(tail -1 "$RUN/localedef.log"))"
+    fi
+    export LOCPATH="$WORK/locale" LANG=zh_CN.UTF-8
+fi
+unset LC_ALL LANGUAGE
+
+# --- An X server of our own (it picks a free display) and a window manager ---------------------
+
+Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$RUN/display" >"$RUN/xvfb.log" 2>&1 &
+PIDS+=("$!")
+wait_until 10 test -s "$RUN/display" || skip "Xvfb did not start ($(tail -1 "$RUN/xvfb.log"))"
+export DISPLAY=":$(head -1 "$RUN/display")"
+openbox >"$RUN/openbox.log" 2>&1 &
+PIDS+=("$!")
+wait_until 10 wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
+
+# --- The prefix: made once, kept in WORK ------------------------------------------------------
+
+if [ ! -e "$WORK/prefix/.korvel-ready" ]; then
+    rm -rf "$WORK/prefix"
+    echo "wine check: creating the Wine prefix in $WORK/prefix (once)"
+    if ! timeout 100 wineboot -i >"$RUN/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
+        fail "wineboot did not finish within 100 s ($(tail -2 "$RUN/wineboot.log"))"
+        exit 1
+    fi
+    touch "$WORK/prefix/.korvel-ready"
+fi
+
+# --- Helpers on the program's window ------------------------------------------------------------
+
+WINE_PID=""
+WINDOW=""
+OX=0  # the client area's top-left corner on the screen
+OY=0
+SHOT="$RUN/screen.png"
+
+# The client area as PPM, for the comparison tool.
+client_ppm() {
+    convert "$SHOT" -crop "${CLIENT_W}x${CLIENT_H}+$OX+$OY" +repage "ppm:$1"
+}
+
+shot() { import -window root "$SHOT" 2>/dev/null; }
+
+# How many pixels of colour "r,g,b" the client rectangle x y width height holds.
+count_colour() {
+    convert "$SHOT" -crop "$3x$4+$((OX + $1))+$((OY + $2))" -depth 8 txt:- 2>/dev/null |
+        grep -c "^[^(]*($5[,)]"
+}
+
+pixel() {
+    convert "$SHOT" -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt:- 2>/dev/null |
+        tail -1 | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# Takes a screenshot and tests that every "x y r,g,b" triple given holds.
+screen_shows() {
+    shot || return 1
+    while [ $# -ge 3 ]; do
+        [ "$(pixel "$1" "$2")" = "$3" ] || return 1
+        shift 3
+    done
+}
+
+# The caption as the window manager reads it (_NET_WM_NAME, UTF-8).
+caption() {
+    LC_ALL=C.UTF-8 xprop -id "$WINDOW" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
+}
+caption_is() { [ "$(caption)" = "$1" ]; }
+
+EXIT_CODE=""
+wait_exit() {
+    local tries=$(($1 * 5))
+    EXIT_CODE=timeout
+    while [ "$tries" -gt 0 ]; do
+        if ! kill -0 "$WINE_PID" 2>/dev/null; then
+            wait "$WINE_PID"
+            EXIT_CODE=$?
+            return
+        fi
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+}
+
+# Compares the client area of the last screenshot with our layer's drawing of SCENE.
+compare_scene() {
+    local scene=$1
+    client_ppm "$RUN/$scene-wine.ppm" || {
+        fail "$scene: could not cut the client area out of the screenshot"
+        return
+    }
+    "$TOOL" "$scene" "$RUN/$scene-wine.ppm" "$RUN/$scene" "$KNOWN" >"$RUN/$scene-report.txt" 2>&1
+    local rc=$?
+    sed 's/^/    /' "$RUN/$scene-report.txt"
+    for image in wine reference diff; do
+        [ -e "$RUN/$scene-$image.ppm" ] && convert "$RUN/$scene-$image.ppm" "$RUN/$scene-$image.png"
+    done
+    if [ "$rc" -eq 0 ]; then
+        pass "$scene: the screen under Wine matches our layer's, or differs only as $KNOWN lists"
+    else
+        fail "$scene: the screen under Wine differs from our layer's (diff image: $RUN/$scene-diff.png)"
+    fi
+}
+
+GREEN_TITLE=0,170,0
+WHITE=255,255,255
+FRAME=0,128,0
+BRICK_FILL=192,192,192
+
+# --- The game: title, hover, click, intro board, caption, quit ----------------------------------
+
+xdotool mousemove 5 5
+WINE_OUTPUT="$RUN/korvel.log"
+wine "$EXE" >"$WINE_OUTPUT" 2>&1 &
+WINE_PID=$!
+PIDS+=("$WINE_PID")
+WINDOW=$(timeout 30 xdotool search --sync --name '^Korvel$' 2>/dev/null | head -1)
+if [ -z "$WINDOW" ]; then
+    fail "no window named Korvel appeared within 30 s ($(tail -2 "$WINE_OUTPUT"))"
+    exit 1
+fi
+eval "$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {print "OX=" $4}
+    /Absolute upper-left Y/ {print "OY=" $4} /Width:/ {print "CLIENT_W=" $2}
+    /Height:/ {print "CLIENT_H=" $2}')"
+echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIENT_H} at ($OX, $OY)"
+
+title_shown() {
+    shot && [ "$(count_colour 200 60 600 100 "$GREEN_TITLE")" -ge 500 ] &&
+        [ "$(count_colour 0 0 "$CLIENT_W" 55 "$GREEN_TITLE")" -eq 0 ]
+}
+if wait_until 15 title_shown; then
+    pass "the title in green (0,170,0) at (200, 60)"
+else
+    fail "no green title at (200, 60): $(count_colour 200 60 600 100 "$GREEN_TITLE") pixels"
+fi
+for top in 250 300 350 400; do
+    count=$(count_colour 345 "$top" 110 26 "$WHITE")
+    if [ "$count" -ge 50 ]; then
+        pass "a label in white at (345, $top): $count pixels"
+    else
+        fail "no white label at (345, $top): $count pixels"
+    fi
+done
+
+xdotool mousemove $((OX + 395)) $((OY + 267))
+if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME" 397 285 "$FRAME"; then
+    pass "hovering the start entry draws the dark green frame"
+    compare_scene title
+else
+    fail "no dark green frame (0,128,0) around the start entry (at (397, 240): $(pixel 397 240))"
+fi
+
+xdotool click 1
+if wait_until 5 screen_shows 5 5 "$BRICK_FILL" 175 315 "$BRICK_FILL" 645 315 "$BRICK_FILL"; then
+    pass "the click leads to the board: the border and the level-1 wall"
+    compare_scene intro
+else
+    fail "no board after the click (brick at (5, 5): $(pixel 5 5), wall at (175, 315): $(pixel 175 315))"
+fi
+
+if wait_until 8 caption_is "$STATUS_CAPTION"; then
+    pass "the caption is the status line: $STATUS_CAPTION"
+    shot && compare_scene play
+else
+    fail "the caption reads '$(caption)'"
+fi
+
+# Esc asks before quitting; OK (the default button) ends the program.
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || xdotool windowfocus --sync "$WINDOW"
+xdotool key Escape
+BOX=$(timeout 10 xdotool search --sync --name '^确认$' 2>/dev/null | head -1)
+if [ -n "$BOX" ]; then
+    pass "Esc brings up the confirmation box"
+    xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
+    xdotool key Return
+    wait_exit 10
+    if [ "$EXIT_CODE" = 0 ]; then
+        pass "OK ends the program with exit code 0"
+    else
+        fail "after OK: exit code $EXIT_CODE"
+    fi
+else
+    fail "no confirmation box after Esc"
+fi
+
+echo "wine check: screenshots, references and diff images in $RUN"
+if [ "$FAILURES" -gt 0 ]; then
+    echo "$FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
+exit 0
