@@ -113,7 +113,7 @@ if [ ! -e "$WORK/prefix/.korvel-ready" ]; then
     rm -rf "$WORK/prefix"
     echo "wine check: creating the Wine prefix in $WORK/prefix (once)"
     if ! timeout 100 wineboot -i >"$RUN/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
-        skip "wine cannot run here: wineboot did not finish within 100 s ($(tail -2 "$RUN/wineboot.log"))"
+        skip "wine cannot run here: wineboot failed or took over 100 s ($(tail -2 "$RUN/wineboot.log"))"
     fi
     touch "$WORK/prefix/.korvel-ready"
 fi
