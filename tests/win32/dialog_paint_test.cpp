@@ -78,6 +78,22 @@ TEST_F(DialogPaintTest, TheHelpDialogShowsItsFaceFrameTextAndFocusedDefaultButto
     Run(IDD_HELP);
 }
 
+// The default-button look goes with the focus when an arrow moves it to another push button.
+TEST_F(DialogPaintTest, TheDefaultLookFollowsTheArrows) {
+    host->KeyAt(10 * kMillisecond, VK_RIGHT);
+    host->At(20 * kMillisecond, [&] {
+        const win32::Surface& s = Shown();
+        for (int id : {IDC_PLAY_AGAIN, IDC_MAIN_MENU, IDC_QUIT_GAME}) {
+            const RECT button = ControlRect(CurrentDialog(), id);
+            EXPECT_EQ(s.At(button.left + 1, (button.top + button.bottom) / 2) == kDefaultBorder,
+                      id == IDC_MAIN_MENU)
+                << id;
+        }
+        EndDialog(CurrentDialog(), 0);
+    });
+    Run(IDD_GAME_OVER);
+}
+
 TEST_F(DialogPaintTest, AButtonHeldDownIsDrawnPressed) {
     host->At(10 * kMillisecond, [&] {
         HWND button = GetDlgItem(CurrentDialog(), IDC_MAIN_MENU);

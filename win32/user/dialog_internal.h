@@ -41,7 +41,7 @@ std::optional<INT_PTR> RunModalDialog(const DialogLayout& layout, HINSTANCE inst
                                       DLGPROC procedure, LPARAM param, bool disableOwner);
 
 // What the dialog loop does with a message before dispatching it: the dialog manager's keys
-// for `dialog` and its controls (Tab and Shift+Tab, Enter, Esc), and mouse messages for a
+// for `dialog` and its controls (Tab and Shift+Tab, the arrows, Enter, Esc), and mouse messages for a
 // control that holds the mouse. True when the message was used up.
 bool PreTranslateDialogMessage(HWND dialog, const MSG& message);
 
