@@ -1,6 +1,7 @@
 // DialogBoxParamA on the headless host: the dialog made from the program's templates, the focus
 // after WM_INITDIALOG, the dialog manager's keys, clicks, the disabled owner, the nested loop
 // and WM_QUIT, and no GDI object left behind.
+#include <algorithm>
 #include <string>
 
 #include "res/resource.h"
@@ -78,10 +79,18 @@ TEST_F(DialogTest, TheDialogIsBuiltFromItsTemplateInDialogUnitsAndCentred) {
             RECT client{}, outer{};
             GetClientRect(dialog, &client);
             GetWindowRect(dialog, &outer);
+            // The client keeps the template's size; the 3-pixel modal frame goes around it,
+            // and the children keep their client coordinates.
             EXPECT_EQ(client.right, c.client.cx);
             EXPECT_EQ(client.bottom, c.client.cy);
-            EXPECT_EQ(outer.left, (1024 - c.client.cx) / 2);
-            EXPECT_EQ(outer.top, (768 - c.client.cy) / 2);
+            EXPECT_EQ(outer.right - outer.left, c.client.cx + 6);
+            EXPECT_EQ(outer.bottom - outer.top, c.client.cy + 6);
+            EXPECT_EQ(outer.left, (1024 - c.client.cx - 6) / 2);
+            EXPECT_EQ(outer.top, (768 - c.client.cy - 6) / 2);
+            POINT corner{0, 0};
+            ClientToScreen(dialog, &corner);
+            EXPECT_EQ(corner.x, outer.left + 3);
+            EXPECT_EQ(corner.y, outer.top + 3);
             EXPECT_EQ(GetParent(dialog), owner);
             std::vector<int> ids;
             for (HWND child : win32::user::ChildWindows(dialog)) {
@@ -93,6 +102,28 @@ TEST_F(DialogTest, TheDialogIsBuiltFromItsTemplateInDialogUnitsAndCentred) {
         ClickControlAt(host->VirtualNow() + 20 * kMillisecond, c.ids.back());
         EXPECT_EQ(Run(c.resource), c.ids.back());
     }
+}
+
+// The frame is no part of the client: a press on it reaches no window procedure, one a pixel
+// further in reaches the dialog at client (0, 0).
+TEST_F(DialogTest, APressOnTheModalFrameIsNoClientClick) {
+    auto presses = [] {
+        return std::count_if(
+            DialogLog().begin(), DialogLog().end(),
+            [](const dialog_test::DialogEvent& e) { return e.message == WM_LBUTTONDOWN; });
+    };
+    host->At(10 * kMillisecond, [&] {
+        RECT outer{};
+        GetWindowRect(CurrentDialog(), &outer);
+        host->ClickAt(11 * kMillisecond, outer.left + 2, outer.top + 40);
+        host->At(15 * kMillisecond, [&] { EXPECT_EQ(presses(), 0); });
+        host->ClickAt(20 * kMillisecond, outer.left + 3, outer.top + 3);
+        host->At(25 * kMillisecond, [&] {
+            EXPECT_EQ(presses(), 1);
+            EndDialog(CurrentDialog(), 1);
+        });
+    });
+    EXPECT_EQ(Run(IDD_GAME_OVER), 1);
 }
 
 TEST_F(DialogTest, TheControlsLieWhereTheTemplateSaysInPixels) {
@@ -224,9 +255,8 @@ TEST_F(DialogTest, TheArrowsStayInTheirGroupAndSkipWhatCannotTakeTheFocus) {
     Script().endIds = {};
     auto press = [&](win32::host::Time at, unsigned key, int focusedAfter, const char* what) {
         host->KeyAt(at, key);
-        host->At(at + 2 * kMillisecond, [=] {
-            EXPECT_EQ(GetFocus(), GetDlgItem(CurrentDialog(), focusedAfter)) << what;
-        });
+        host->At(at + 2 * kMillisecond,
+                 [=] { EXPECT_EQ(GetFocus(), GetDlgItem(CurrentDialog(), focusedAfter)) << what; });
     };
     host->At(10 * kMillisecond, [&] {
         HWND dialog = CurrentDialog();
