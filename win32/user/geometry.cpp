@@ -1,6 +1,7 @@
 // Window geometry: frames, client rectangles, screen and client coordinates, moving.
 #include <algorithm>
 
+#include "win32/user/control_look.h"
 #include "win32/user/user_state.h"
 
 namespace win32::user {
@@ -51,8 +52,8 @@ RECT OwnFrameOf(const Window& window) {
 void DrawOwnFrame(const Window& window, Surface& pixels) {
     const RECT frame = OwnFrameOf(window);
     // The outermost ring in the frame's colour, the rest of it in the dialog's face.
-    const std::uint32_t line = PixelFromColorRef(RGB(118, 118, 118));
-    const std::uint32_t face = PixelFromColorRef(RGB(240, 240, 240));
+    const std::uint32_t line = PixelFromColorRef(kDialogFrame);
+    const std::uint32_t face = PixelFromColorRef(kDialogFace);
     for (int y = 0; y < pixels.height; ++y) {
         for (int x = 0; x < pixels.width; ++x) {
             const bool inFrame = x < frame.left || y < frame.top ||
