@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -134,16 +135,19 @@ BOOL DrawFigure(HDC handle, std::int64_t left, std::int64_t top, std::int64_t ri
                         pen.hollow ? 0 : pen.width,
                         centred ? PenPlace::Centred : PenPlace::Inside};
     const FigureShape* shape = KeptShape(key);
-    FigureRows rows(key, left, top);
-    std::int64_t figureTop = shape ? top + shape->firstRow : rows.Top();
+    std::optional<FigureRows> rows;  // worked out here only for a figure too tall to keep
+    if (!shape) {
+        rows.emplace(key, left, top);
+    }
+    std::int64_t figureTop = shape ? top + shape->firstRow : rows->Top();
     std::int64_t figureBottom =
-        shape ? figureTop + static_cast<std::int64_t>(shape->outer.size()) : rows.Bottom();
+        shape ? figureTop + static_cast<std::int64_t>(shape->outer.size()) : rows->Bottom();
     std::int64_t firstRow = std::max(figureTop, canvas.ClipTop());
     std::int64_t endRow = std::min(figureBottom, canvas.ClipBottom());
     for (std::int64_t y = firstRow; y < endRow; ++y) {
         const auto row = static_cast<std::size_t>(y - figureTop);
-        RowSpan all = shape ? Shifted(shape->outer[row], left) : rows.Outer(y);
-        RowSpan inside = shape ? Shifted(shape->inner[row], left) : rows.Inner(y);
+        RowSpan all = shape ? Shifted(shape->outer[row], left) : rows->Outer(y);
+        RowSpan inside = shape ? Shifted(shape->inner[row], left) : rows->Inner(y);
         inside.left = std::max(inside.left, all.left);
         inside.right = std::min(inside.right, all.right);
         if (inside.left >= inside.right) {

@@ -51,19 +51,26 @@ RECT OwnFrameOf(const Window& window) {
 
 void DrawOwnFrame(const Window& window, Surface& pixels) {
     const RECT frame = OwnFrameOf(window);
+    if (frame.left <= 0 && frame.top <= 0 && frame.right <= 0 && frame.bottom <= 0) {
+        return;
+    }
     // The outermost ring in the frame's colour, the rest of it in the dialog's face.
     const std::uint32_t line = PixelFromColorRef(kDialogFrame);
     const std::uint32_t face = PixelFromColorRef(kDialogFace);
+    const int right = pixels.width - frame.right;
+    const int bottom = pixels.height - frame.bottom;
+    auto paint = [&](int y, int from, int to) {
+        for (int x = std::max(from, 0); x < std::min(to, pixels.width); ++x) {
+            const bool edge = x == 0 || y == 0 || x == pixels.width - 1 || y == pixels.height - 1;
+            pixels.At(x, y) = edge ? line : face;
+        }
+    };
     for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            const bool inFrame = x < frame.left || y < frame.top ||
-                                 x >= pixels.width - frame.right ||
-                                 y >= pixels.height - frame.bottom;
-            if (inFrame) {
-                const bool edge =
-                    x == 0 || y == 0 || x == pixels.width - 1 || y == pixels.height - 1;
-                pixels.At(x, y) = edge ? line : face;
-            }
+        if (y < frame.top || y >= bottom) {
+            paint(y, 0, pixels.width);
+        } else {
+            paint(y, 0, frame.left);
+            paint(y, right, pixels.width);
         }
     }
 }
