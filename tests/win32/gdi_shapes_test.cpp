@@ -284,6 +284,34 @@ TEST(GdiShapes, FiguresAreClippedAtTheSurfaceAndTheDCClip) {
     EXPECT_EQ(child.CountOutside(kBackground, RECT{100, 50, 150, 80}), 200 * 200 - 50 * 30);
 }
 
+// A wide pen on figures larger than the surface, and on one too tall to keep whole: the pen's
+// outer half falls outside the box, and huge boxes neither overflow nor crash.
+TEST(GdiShapes, WidePensOnHugeAndTallFigures) {
+    SurfaceDC target(50, 50, kBackground);
+    Tools tools(target.dc, CreatePen(PS_SOLID, 5, RGB(0, 0, 255)),
+                CreateSolidBrush(RGB(255, 0, 0)));
+    EXPECT_TRUE(Rectangle(target.dc, -10, -10, 2000, 2000));
+    EXPECT_EQ(target.Count(0xFF0000, RECT{0, 0, 50, 50}), 50 * 50) << "the pen lies outside";
+    EXPECT_TRUE(Ellipse(target.dc, -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647));
+    EXPECT_TRUE(RoundRect(target.dc, -2147483647 - 1, 0, 2147483647, 3, 40, 40));
+    // 1500 rows: worked out row by row. Its 5-pixel pen covers columns 3 to 7 and 42 to 46,
+    // and rows from 3 on.
+    SurfaceDC tall(50, 50, kBackground);
+    Tools tallTools(tall.dc, CreatePen(PS_SOLID, 5, RGB(0, 0, 255)),
+                    CreateSolidBrush(RGB(255, 0, 0)));
+    EXPECT_TRUE(Rectangle(tall.dc, 5, 5, 45, 1500));
+    const std::pair<int, std::uint32_t> row30[] = {
+        {2, kBackground}, {3, 0x0000FF},  {7, 0x0000FF},  {8, 0xFF0000},
+        {41, 0xFF0000},   {42, 0x0000FF}, {46, 0x0000FF}, {47, kBackground}};
+    for (const auto& [x, pixel] : row30) {
+        EXPECT_EQ(tall.At(x, 30), pixel) << x;
+    }
+    EXPECT_EQ(tall.At(25, 2), kBackground);
+    EXPECT_EQ(tall.At(25, 3), 0x0000FFu);
+    EXPECT_EQ(tall.At(25, 8), 0xFF0000u);
+    EXPECT_EQ(tall.At(25, 49), 0xFF0000u);
+}
+
 // The hover frame of the title menu: a 3-pixel outline, closed, with the inside untouched.
 TEST(GdiShapes, PolylineFrame) {
     SurfaceDC target(800, 600, kBlack);
