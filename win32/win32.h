@@ -405,6 +405,7 @@ struct TEXTMETRICA {
 
 #define PS_SOLID 0
 #define PS_NULL 5
+#define PS_INSIDEFRAME 6
 
 #define TRANSPARENT 1
 #define OPAQUE 2

@@ -3,6 +3,7 @@
 #include "view/board.h"
 #include "game/levels.h"
 #include "program_test.h"
+#include "view/menu.h"
 #include "view/serpent.h"
 
 namespace program_test {
@@ -59,6 +60,25 @@ protected:
     // A brick with its top-left corner at (x, y): grey fill inside, darker outline on top.
     bool BrickAt(int x, int y) const {
         return At(x + 5, y + 5) == BRICK_FILL && At(x + 5, y + 1) == BRICK_OUTLINE;
+    }
+    // The canvas from (x, y) on as rows of characters: each colour of `legend` as its character,
+    // any other colour as '?'.
+    std::string Art(int x, int y, int width, int height,
+                    const std::vector<std::pair<char, COLORREF>>& legend) const {
+        std::string art;
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                char mark = '?';
+                for (const auto& [character, colour] : legend) {
+                    if (At(x + column, y + row) == colour) {
+                        mark = character;
+                    }
+                }
+                art += mark;
+            }
+            art += '\n';
+        }
+        return art;
     }
     int CountPixels(COLORREF colour, int width, int height) const {
         int count = 0;
@@ -187,6 +207,102 @@ TEST_F(BoardTest, TheFoodIsARedDiscWithAWhiteRimAndHiddenFoodShowsNothing) {
     EXPECT_GT(CountPixels(FOOD_RED, 900, 700), 20);
 }
 
+std::string Lines(std::initializer_list<const char*> rows) {
+    std::string art;
+    for (const char* row : rows) {
+        art += row;
+        art += '\n';
+    }
+    return art;
+}
+
+// The 3-pixel pens are centred on the outlines: a 10 x 10 brick is 12 x 12 with a 6 x 6 inside,
+// and neighbouring bricks join into one continuous outline four pixels wide.
+TEST_F(BoardTest, TheBordersTopLeftCornerPixelByPixel) {
+    HWND board = MakeWindow(800, 600);
+    HDC dc = Canvas();
+    PaintBoard(board, dc, FOOD_HIDDEN.x, FOOD_HIDDEN.y, LEVEL_TABLE, 0);
+    const std::vector<std::pair<char, COLORREF>> legend = {
+        {'.', BLACK}, {'#', BRICK_OUTLINE}, {'o', BRICK_FILL}};
+    // clang-format off
+    EXPECT_EQ(Art(0, 0, 24, 24, legend),
+              Lines({
+                  "########################",
+                  "########################",
+                  "##oooooo####oooooo####oo",
+                  "##oooooo####oooooo####oo",
+                  "##oooooo####oooooo####oo",
+                  "##oooooo####oooooo####oo",
+                  "##oooooo####oooooo####oo",
+                  "##oooooo####oooooo####oo",
+                  "########################",
+                  "########################",
+                  "########################",
+                  "###########.............",
+                  "##oooooo###.............",
+                  "##oooooo###.............",
+                  "##oooooo###.............",
+                  "##oooooo###.............",
+                  "##oooooo###.............",
+                  "##oooooo###.............",
+                  "###########.............",
+                  "###########.............",
+                  "###########.............",
+                  "###########.............",
+                  "##oooooo###.............",
+                  "##oooooo###.............",
+              }));
+    // clang-format on
+}
+
+// The food: a red disc with a one-pixel white rim, inside its 10 x 10 cell.
+TEST_F(BoardTest, TheFoodPixelByPixel) {
+    HWND board = MakeWindow(800, 600);
+    HDC dc = Canvas();
+    PaintBoard(board, dc, 400, 200, LEVEL_TABLE, 0);
+    // clang-format off
+    EXPECT_EQ(Art(399, 199, 12, 12, {{'.', BLACK}, {'#', FOOD_RIM}, {'o', FOOD_RED}}),
+              Lines({
+                  "............",
+                  "....####....",
+                  "...#oooo#...",
+                  "..#oooooo#..",
+                  ".#oooooooo#.",
+                  ".#oooooooo#.",
+                  ".#oooooooo#.",
+                  ".#oooooooo#.",
+                  "..#oooooo#..",
+                  "...#oooo#...",
+                  "....####....",
+                  "............",
+              }));
+    // clang-format on
+}
+
+// The hover frame's top-left corner: a 3-pixel line centred on the outline (335, 240) ...,
+// its joins as full 3 x 3 squares.
+TEST_F(BoardTest, TheHoverFramesCornerPixelByPixel) {
+    HWND board = MakeWindow(800, 600);
+    canvas = board;
+    canvasDC = GetDC(board);
+    RECT all = {0, 0, 800, 600};
+    FillRect(canvasDC, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    DrawEntryFrame(board, 240, SERPENT_OUTLINE);
+    // clang-format off
+    EXPECT_EQ(Art(332, 237, 7, 7, {{'.', BLACK}, {'#', SERPENT_OUTLINE}}),
+              Lines({
+                  ".......",
+                  ".......",
+                  "..#####",
+                  "..#####",
+                  "..#####",
+                  "..###..",
+                  "..###..",
+              }));
+    // clang-format on
+    EXPECT_EQ(CountPixels(SERPENT_OUTLINE, 800, 600), 128 * 48 - 122 * 42);
+}
+
 class SerpentTest : public BoardTest {
 protected:
     bool CellShowsSerpent(HWND window, CellPos cell) const {
@@ -223,11 +339,53 @@ TEST_F(SerpentTest, SixSquaresThenTheTrailingCellBlack) {
     EXPECT_TRUE(CellAllBlack(board, serpent.cells[5]));
 }
 
+// A serpent square is 12 x 12 with its corner pixels cut, a 6 x 6 inside; the black square over
+// the trailing cell is 12 x 12 and takes off the head's right side where the two overlap.
+TEST_F(SerpentTest, AHeadAndTheTrailingSquarePixelByPixel) {
+    HWND board = MakeWindow(800, 600);
+    canvas = board;
+    canvasDC = GetDC(board);
+    RECT all = {0, 0, 800, 600};
+    FillRect(canvasDC, &all, (HBRUSH)GetStockObject(DKGRAY_BRUSH));
+    Serpent& serpent = gameState.serpent;
+    serpent.length = 1;
+    serpent.cells[0] = {100, 100};
+    serpent.cells[1] = {110, 100};
+    DrawSerpent(board);
+    const COLORREF GREY = RGB(64, 64, 64);
+    // clang-format off
+    EXPECT_EQ(Art(98, 98, 24, 14, {{'-', GREY}, {'.', BLACK}, {'#', SERPENT_OUTLINE}, {'o', SERPENT_FILL}}),
+              Lines({
+                  "------------------------",
+                  "--#########............-",
+                  "-##########............-",
+                  "-##########............-",
+                  "-###oooooo#............-",
+                  "-###oooooo#............-",
+                  "-###oooooo#............-",
+                  "-###oooooo#............-",
+                  "-###oooooo#............-",
+                  "-###oooooo#............-",
+                  "-##########............-",
+                  "-##########............-",
+                  "--#########............-",
+                  "------------------------",
+              }));
+    // clang-format on
+}
+
 TEST_F(SerpentTest, TheBlackSquareCoversASerpentSquareCompletely) {
     HWND board = MakeWindow(800, 600);
     ResetSerpent(false);  // every cell on START_CELL
     DrawSerpent(board);
-    EXPECT_TRUE(CellAllBlack(board, START_CELL));
+    // The square and its pen's reach outside the cell, one pixel on every side.
+    HDC dc = GetDC(board);
+    for (int y = START_CELL.y - 2; y < START_CELL.y + 12; ++y) {
+        for (int x = START_CELL.x - 2; x < START_CELL.x + 12; ++x) {
+            EXPECT_EQ(GetPixel(dc, x, y), BLACK) << x << ", " << y;
+        }
+    }
+    ReleaseDC(board, dc);
 }
 
 using RepaintTest = ProgramTest;

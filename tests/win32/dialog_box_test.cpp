@@ -1,6 +1,7 @@
 // DialogBoxParamA on the headless host: the dialog made from the program's templates, the focus
 // after WM_INITDIALOG, the dialog manager's keys, clicks, the disabled owner, the nested loop
 // and WM_QUIT, and no GDI object left behind.
+#include <algorithm>
 #include <string>
 
 #include "res/resource.h"
@@ -78,10 +79,18 @@ TEST_F(DialogTest, TheDialogIsBuiltFromItsTemplateInDialogUnitsAndCentred) {
             RECT client{}, outer{};
             GetClientRect(dialog, &client);
             GetWindowRect(dialog, &outer);
+            // The client keeps the template's size; the 3-pixel modal frame goes around it,
+            // and the children keep their client coordinates.
             EXPECT_EQ(client.right, c.client.cx);
             EXPECT_EQ(client.bottom, c.client.cy);
-            EXPECT_EQ(outer.left, (1024 - c.client.cx) / 2);
-            EXPECT_EQ(outer.top, (768 - c.client.cy) / 2);
+            EXPECT_EQ(outer.right - outer.left, c.client.cx + 6);
+            EXPECT_EQ(outer.bottom - outer.top, c.client.cy + 6);
+            EXPECT_EQ(outer.left, (1024 - c.client.cx - 6) / 2);
+            EXPECT_EQ(outer.top, (768 - c.client.cy - 6) / 2);
+            POINT corner{0, 0};
+            ClientToScreen(dialog, &corner);
+            EXPECT_EQ(corner.x, outer.left + 3);
+            EXPECT_EQ(corner.y, outer.top + 3);
             EXPECT_EQ(GetParent(dialog), owner);
             std::vector<int> ids;
             for (HWND child : win32::user::ChildWindows(dialog)) {
@@ -93,6 +102,28 @@ TEST_F(DialogTest, TheDialogIsBuiltFromItsTemplateInDialogUnitsAndCentred) {
         ClickControlAt(host->VirtualNow() + 20 * kMillisecond, c.ids.back());
         EXPECT_EQ(Run(c.resource), c.ids.back());
     }
+}
+
+// The frame is no part of the client: a press on it reaches no window procedure, one a pixel
+// further in reaches the dialog at client (0, 0).
+TEST_F(DialogTest, APressOnTheModalFrameIsNoClientClick) {
+    auto presses = [] {
+        return std::count_if(
+            DialogLog().begin(), DialogLog().end(),
+            [](const dialog_test::DialogEvent& e) { return e.message == WM_LBUTTONDOWN; });
+    };
+    host->At(10 * kMillisecond, [&] {
+        RECT outer{};
+        GetWindowRect(CurrentDialog(), &outer);
+        host->ClickAt(11 * kMillisecond, outer.left + 2, outer.top + 40);
+        host->At(15 * kMillisecond, [&] { EXPECT_EQ(presses(), 0); });
+        host->ClickAt(20 * kMillisecond, outer.left + 3, outer.top + 3);
+        host->At(25 * kMillisecond, [&] {
+            EXPECT_EQ(presses(), 1);
+            EndDialog(CurrentDialog(), 1);
+        });
+    });
+    EXPECT_EQ(Run(IDD_GAME_OVER), 1);
 }
 
 TEST_F(DialogTest, TheControlsLieWhereTheTemplateSaysInPixels) {
@@ -180,7 +211,18 @@ TEST_F(DialogTest, TheDialogManagerKeys) {
         {"Space presses the focused button", IDD_GAME_OVER, 0, {VK_TAB, VK_SPACE}, {IDC_MAIN_MENU}, IDC_MAIN_MENU},
         {"Esc sends IDCANCEL and the dialog stays", IDD_GAME_OVER, 0, {VK_ESCAPE, VK_ESCAPE, VK_RETURN},
          {IDCANCEL, IDCANCEL, IDC_PLAY_AGAIN}, IDC_PLAY_AGAIN},
+        // The three buttons are one group: the arrows move among them and wrap.
+        {"Right moves on", IDD_GAME_OVER, 0, {VK_RIGHT, VK_RETURN}, {IDC_MAIN_MENU}, IDC_MAIN_MENU},
+        {"Down twice", IDD_GAME_OVER, 0, {VK_DOWN, VK_DOWN, VK_RETURN}, {IDC_QUIT_GAME}, IDC_QUIT_GAME},
+        {"Right wraps", IDD_GAME_OVER, 0, {VK_RIGHT, VK_DOWN, VK_RIGHT, VK_RETURN}, {IDC_PLAY_AGAIN},
+         IDC_PLAY_AGAIN},
+        {"Left wraps back", IDD_GAME_OVER, 0, {VK_LEFT, VK_RETURN}, {IDC_QUIT_GAME}, IDC_QUIT_GAME},
+        {"Up goes back", IDD_GAME_OVER, 0, {VK_RIGHT, VK_RIGHT, VK_UP, VK_RETURN}, {IDC_MAIN_MENU},
+         IDC_MAIN_MENU},
+        {"Space after an arrow", IDD_GAME_OVER, 0, {VK_LEFT, VK_SPACE}, {IDC_QUIT_GAME}, IDC_QUIT_GAME},
         {"the help dialog's button", IDD_HELP, 0, {VK_RETURN}, {IDC_HELP_OK}, IDC_HELP_OK},
+        {"the arrows pass over the help dialog's text", IDD_HELP, 0, {VK_RIGHT, VK_LEFT, VK_RETURN},
+         {IDC_HELP_OK}, IDC_HELP_OK},
         {"Enter off the buttons presses the default button", IDD_HELP, 0xFFFF, {VK_RETURN}, {IDC_HELP_OK},
          IDC_HELP_OK},
     };
@@ -205,6 +247,44 @@ TEST_F(DialogTest, TheDialogManagerKeys) {
         EXPECT_EQ(Run(c.resource), c.result);
         EXPECT_EQ(CommandIds(), c.commands);
     }
+}
+
+// A WS_GROUP control starts a new group; the arrows stay inside the focused control's group and
+// pass over disabled and hidden controls.
+TEST_F(DialogTest, TheArrowsStayInTheirGroupAndSkipWhatCannotTakeTheFocus) {
+    Script().endIds = {};
+    auto press = [&](win32::host::Time at, unsigned key, int focusedAfter, const char* what) {
+        host->KeyAt(at, key);
+        host->At(at + 2 * kMillisecond,
+                 [=] { EXPECT_EQ(GetFocus(), GetDlgItem(CurrentDialog(), focusedAfter)) << what; });
+    };
+    host->At(10 * kMillisecond, [&] {
+        HWND dialog = CurrentDialog();
+        EnableWindow(GetDlgItem(dialog, IDC_MAIN_MENU), FALSE);
+    });
+    press(20 * kMillisecond, VK_RIGHT, IDC_QUIT_GAME, "over the disabled button");
+    press(30 * kMillisecond, VK_RIGHT, IDC_PLAY_AGAIN, "wrapping");
+    host->At(40 * kMillisecond, [&] {
+        HWND dialog = CurrentDialog();
+        EnableWindow(GetDlgItem(dialog, IDC_MAIN_MENU), TRUE);
+        ShowWindow(GetDlgItem(dialog, IDC_QUIT_GAME), SW_HIDE);
+    });
+    press(50 * kMillisecond, VK_LEFT, IDC_MAIN_MENU, "over the hidden button");
+    host->At(60 * kMillisecond, [&] {
+        HWND dialog = CurrentDialog();
+        ShowWindow(GetDlgItem(dialog, IDC_QUIT_GAME), SW_SHOW);
+        HWND quit = GetDlgItem(dialog, IDC_QUIT_GAME);
+        SetWindowLongA(quit, GWL_STYLE, GetWindowLongA(quit, GWL_STYLE) | WS_GROUP);
+    });
+    // Now {play again, main menu} and {quit} are two groups.
+    press(70 * kMillisecond, VK_RIGHT, IDC_PLAY_AGAIN, "the first group wraps before quit");
+    press(80 * kMillisecond, VK_RIGHT, IDC_MAIN_MENU, "and on");
+    host->At(90 * kMillisecond, [&] { SetFocus(GetDlgItem(CurrentDialog(), IDC_QUIT_GAME)); });
+    press(100 * kMillisecond, VK_DOWN, IDC_QUIT_GAME, "a group of one keeps the focus");
+    press(110 * kMillisecond, VK_UP, IDC_QUIT_GAME, "backwards too");
+    host->At(120 * kMillisecond, [&] { EndDialog(CurrentDialog(), 7); });
+    EXPECT_EQ(Run(IDD_GAME_OVER), 7);
+    EXPECT_TRUE(CommandIds().empty());
 }
 
 TEST_F(DialogTest, EnterWithTheFocusOnNoButtonAndNoDefaultSendsIdOk) {

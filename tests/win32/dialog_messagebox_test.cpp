@@ -13,7 +13,17 @@ using win32::host::Time;
 constexpr char kQuestion[] = "游戏正在运行, 确定退出吗?";
 constexpr char kCaption[] = "确认";
 
-enum class Answer { Enter, Escape, TabEnter, TabSpace, ClickOk, ClickCancel, CloseBox };
+enum class Answer {
+    Enter,
+    Escape,
+    TabEnter,
+    TabSpace,
+    RightEnter,
+    LeftSpace,
+    ClickOk,
+    ClickCancel,
+    CloseBox
+};
 
 class MessageBoxTest : public DialogTest {
 protected:
@@ -46,6 +56,14 @@ protected:
                 host->KeyAt(at, VK_TAB);
                 host->KeyAt(at + 10 * kMillisecond, VK_SPACE);
                 break;
+            case Answer::RightEnter:
+                host->KeyAt(at, VK_RIGHT);
+                host->KeyAt(at + 10 * kMillisecond, VK_RETURN);
+                break;
+            case Answer::LeftSpace:
+                host->KeyAt(at, VK_LEFT);
+                host->KeyAt(at + 10 * kMillisecond, VK_SPACE);
+                break;
             case Answer::ClickOk:
                 Click(at, IDOK);
                 break;
@@ -70,6 +88,8 @@ TEST_F(MessageBoxTest, AnswersByKeyClickAndCloseBox) {
         {"Esc is Cancel", MB_OKCANCEL | MB_ICONQUESTION, Answer::Escape, IDCANCEL},
         {"Tab to Cancel, Enter", MB_OKCANCEL | MB_ICONQUESTION, Answer::TabEnter, IDCANCEL},
         {"Tab to Cancel, Space", MB_OKCANCEL | MB_ICONQUESTION, Answer::TabSpace, IDCANCEL},
+        {"Right to Cancel, Enter", MB_OKCANCEL | MB_ICONQUESTION, Answer::RightEnter, IDCANCEL},
+        {"Left wraps to Cancel, Space", MB_OKCANCEL, Answer::LeftSpace, IDCANCEL},
         {"click OK", MB_OKCANCEL | MB_ICONQUESTION, Answer::ClickOk, IDOK},
         {"click Cancel", MB_OKCANCEL | MB_ICONQUESTION, Answer::ClickCancel, IDCANCEL},
         {"close box is Cancel", MB_OKCANCEL, Answer::CloseBox, IDCANCEL},
@@ -77,6 +97,7 @@ TEST_F(MessageBoxTest, AnswersByKeyClickAndCloseBox) {
         {"OK alone: Esc is OK", MB_OK | MB_ICONERROR, Answer::Escape, IDOK},
         {"OK alone: close box is OK", MB_OK | MB_ICONERROR, Answer::CloseBox, IDOK},
         {"OK alone: Tab stays on OK", MB_OK, Answer::TabSpace, IDOK},
+        {"OK alone: the arrows stay on OK", MB_OK | MB_ICONERROR, Answer::LeftSpace, IDOK},
     };
     const int objects = win32::gdi::LiveObjectCount();
     for (const auto& c : cases) {

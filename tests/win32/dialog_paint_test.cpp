@@ -45,24 +45,40 @@ protected:
         EXPECT_NE(pixels, nullptr);
         return pixels ? *pixels : empty_;
     }
-    RECT ControlRect(HWND dialog, int id) {
+    // A control's place in the pixels the host shows.
+    RECT ControlRect(HWND, int id) {
         RECT rect{};
-        GetWindowRect(GetDlgItem(dialog, id), &rect);
-        POINT origin{0, 0};
-        ClientToScreen(dialog, &origin);
-        return RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x,
-                    rect.bottom - origin.y};
+        GetWindowRect(GetDlgItem(CurrentDialog(), id), &rect);
+        const RECT shown = host->SurfaceRect(host->Surfaces().back());
+        return RECT{rect.left - shown.left, rect.top - shown.top, rect.right - shown.left,
+                    rect.bottom - shown.top};
     }
     win32::Surface empty_;
 };
 
 TEST_F(DialogPaintTest, TheHelpDialogShowsItsFaceFrameTextAndFocusedDefaultButton) {
     host->At(10 * kMillisecond, [&] {
+        // The modal frame goes around the 424 x 254 client: the host shows the window's rect, a
+        // one-pixel line outside and two of face, then the client, all of it face.
         const win32::Surface& s = Shown();
-        ASSERT_EQ(s.width, 424);
-        EXPECT_EQ(s.At(0, 0), kFrame);
-        EXPECT_EQ(s.At(s.width - 1, s.height - 1), kFrame);
-        EXPECT_EQ(s.At(5, 5), kFace);
+        ASSERT_EQ(s.width, 424 + 6);
+        ASSERT_EQ(s.height, 254 + 6);
+        RECT outer{}, client{};
+        GetWindowRect(CurrentDialog(), &outer);
+        GetClientRect(CurrentDialog(), &client);
+        EXPECT_EQ(client.right, 424);
+        const RECT shown = host->SurfaceRect(host->Surfaces().back());
+        EXPECT_EQ(shown.left, outer.left);
+        EXPECT_EQ(shown.top, outer.top);
+        EXPECT_EQ(shown.right, outer.right);
+        EXPECT_EQ(shown.bottom, outer.bottom);
+        for (int i : {0, 1, 2, 3, 5}) {
+            const std::uint32_t wanted = i == 0 ? kFrame : kFace;
+            EXPECT_EQ(s.At(i, i), wanted) << i;
+            EXPECT_EQ(s.At(s.width - 1 - i, s.height - 1 - i), wanted) << i;
+            EXPECT_EQ(s.At(s.width / 2, i), wanted) << i;
+            EXPECT_EQ(s.At(i, s.height / 2), wanted) << i;
+        }
         const RECT label = ControlRect(CurrentDialog(), 0xFFFF);
         EXPECT_GT(Count(s, label, Dark), 30) << "帮助";
         const RECT button = ControlRect(CurrentDialog(), IDC_HELP_OK);
@@ -76,6 +92,22 @@ TEST_F(DialogPaintTest, TheHelpDialogShowsItsFaceFrameTextAndFocusedDefaultButto
         EndDialog(CurrentDialog(), 0);
     });
     Run(IDD_HELP);
+}
+
+// The default-button look goes with the focus when an arrow moves it to another push button.
+TEST_F(DialogPaintTest, TheDefaultLookFollowsTheArrows) {
+    host->KeyAt(10 * kMillisecond, VK_RIGHT);
+    host->At(20 * kMillisecond, [&] {
+        const win32::Surface& s = Shown();
+        for (int id : {IDC_PLAY_AGAIN, IDC_MAIN_MENU, IDC_QUIT_GAME}) {
+            const RECT button = ControlRect(CurrentDialog(), id);
+            EXPECT_EQ(s.At(button.left + 1, (button.top + button.bottom) / 2) == kDefaultBorder,
+                      id == IDC_MAIN_MENU)
+                << id;
+        }
+        EndDialog(CurrentDialog(), 0);
+    });
+    Run(IDD_GAME_OVER);
 }
 
 TEST_F(DialogPaintTest, AButtonHeldDownIsDrawnPressed) {

@@ -1,6 +1,9 @@
 // Figures and lines on a bare surface: sizes, colours, pen widths, fill, drawing order, clipping.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/win32/gdi_test_support.h"
 #include "win32/win32.h"
 
@@ -47,73 +50,147 @@ BOOL Draw(Figure figure, HDC dc, int l, int t, int r, int b) {
 struct FigureCase {
     const char* name;
     Figure figure;
+    int penStyle;
     int penWidth;
-    // Pixels relative to the box corner (20, 30) of a 10 x 10 box, and what each must show.
-    std::vector<std::pair<POINT, std::uint32_t>> expected;
+    // The pixels around the 10 x 10 box at (20, 30), from (18, 28): '#' pen, 'o' brush, '.' the
+    // background. A pen wider than one pixel is centred on the outline unless it is
+    // PS_INSIDEFRAME; a 3-pixel pen ends in round joins that cover the whole 3 x 3 corner.
+    std::vector<std::string> art;
 };
 
 TEST(GdiShapes, FigurePixels) {
-    constexpr std::uint32_t pen = 0x808080, brush = 0xC0C0C0;
+    // clang-format off
     const FigureCase cases[] = {
         {"brick",
          Figure::RoundRect,
+         PS_SOLID,
          3,
-         {{{1, 0}, pen},
-          {{0, 1}, pen},
-          {{2, 2}, pen},
-          {{9, 5}, pen},
-          {{5, 9}, pen},
-          {{3, 3}, brush},
-          {{6, 6}, brush},
-          {{0, 0}, kBackground},
-          {{9, 9}, kBackground},
-          {{10, 5}, kBackground},
-          {{5, 10}, kBackground},
-          {{-1, 5}, kBackground}}},
+         {"..............",
+          "..##########..",
+          ".############.",
+          ".############.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".############.",
+          ".############.",
+          "..##########..",
+          ".............."}},
         {"square",
          Figure::Rectangle,
+         PS_SOLID,
          3,
-         {{{0, 0}, pen},
-          {{9, 9}, pen},
-          {{2, 7}, pen},
-          {{3, 3}, brush},
-          {{6, 6}, brush},
-          {{10, 10}, kBackground},
-          {{-1, -1}, kBackground}}},
+         {"..............",
+          ".############.",
+          ".############.",
+          ".############.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".###oooooo###.",
+          ".############.",
+          ".############.",
+          ".############.",
+          ".............."}},
+        {"even pen: the extra pixel on the top and left outside",
+         Figure::Rectangle,
+         PS_SOLID,
+         2,
+         {"..............",
+          ".###########..",
+          ".###########..",
+          ".##ooooooo##..",
+          ".##ooooooo##..",
+          ".##ooooooo##..",
+          ".##ooooooo##..",
+          ".##ooooooo##..",
+          ".##ooooooo##..",
+          ".##ooooooo##..",
+          ".###########..",
+          ".###########..",
+          "..............",
+          ".............."}},
+        {"inside frame",
+         Figure::Rectangle,
+         PS_INSIDEFRAME,
+         3,
+         {"..............",
+          "..............",
+          "..##########..",
+          "..##########..",
+          "..##########..",
+          "..###oooo###..",
+          "..###oooo###..",
+          "..###oooo###..",
+          "..###oooo###..",
+          "..##########..",
+          "..##########..",
+          "..##########..",
+          "..............",
+          ".............."}},
         {"thin square",
          Figure::Rectangle,
+         PS_SOLID,
          1,
-         {{{0, 0}, pen},
-          {{9, 0}, pen},
-          {{0, 9}, pen},
-          {{1, 1}, brush},
-          {{8, 8}, brush},
-          {{10, 0}, kBackground}}},
-        {"disc",
+         {"..............",
+          "..............",
+          "..##########..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..##########..",
+          "..............",
+          ".............."}},
+        {"disc: a thin rim, each pixel with a side outside",
          Figure::Ellipse,
+         PS_SOLID,
          1,
-         {{{0, 0}, kBackground},
-          {{9, 0}, kBackground},
-          {{0, 9}, kBackground},
-          {{4, 0}, pen},
-          {{0, 4}, pen},
-          {{9, 5}, pen},
-          {{5, 9}, pen},
-          {{4, 4}, brush},
-          {{2, 2}, brush},
-          {{7, 7}, brush}}},
+         {"..............",
+          "..............",
+          ".....####.....",
+          "....#oooo#....",
+          "...#oooooo#...",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "..#oooooooo#..",
+          "...#oooooo#...",
+          "....#oooo#....",
+          ".....####.....",
+          "..............",
+          ".............."}},
     };
+    // clang-format on
+    constexpr std::uint32_t pen = 0x808080, brush = 0xC0C0C0;
     for (const auto& c : cases) {
         SurfaceDC target(60, 60, kBackground);
-        Tools tools(target.dc, CreatePen(PS_SOLID, c.penWidth, RGB(128, 128, 128)),
+        Tools tools(target.dc, CreatePen(c.penStyle, c.penWidth, RGB(128, 128, 128)),
                     CreateSolidBrush(RGB(192, 192, 192)));
         EXPECT_TRUE(Draw(c.figure, target.dc, 20, 30, 30, 40)) << c.name;
-        for (const auto& [point, pixel] : c.expected) {
-            EXPECT_EQ(target.At(20 + point.x, 30 + point.y), pixel)
-                << c.name << " at (" << point.x << ", " << point.y << ")";
+        int marked = 0;
+        for (int row = 0; row < static_cast<int>(c.art.size()); ++row) {
+            for (int column = 0; column < static_cast<int>(c.art[row].size()); ++column) {
+                char mark = c.art[row][column];
+                std::uint32_t wanted = mark == '#' ? pen : mark == 'o' ? brush : kBackground;
+                marked += mark != '.';
+                EXPECT_EQ(target.At(18 + column, 28 + row), wanted)
+                    << c.name << " at (" << column - 2 << ", " << row - 2 << ")";
+            }
         }
-        // Nothing outside the box.
-        EXPECT_EQ(target.CountOutside(kBackground, RECT{20, 30, 30, 40}), 60 * 60 - 100) << c.name;
+        // Nothing outside the drawing.
+        EXPECT_EQ(target.CountOutside(kBackground, RECT{18, 28, 32, 42}), 60 * 60 - 14 * 14)
+            << c.name;
+        EXPECT_EQ(target.Count(kBackground, RECT{18, 28, 32, 42}), 14 * 14 - marked) << c.name;
     }
 }
 
@@ -125,8 +202,8 @@ TEST(GdiShapes, AFigureIsTheSameWhereverAndAfterWhateverItIsDrawn) {
                     CreateSolidBrush(RGB(192, 192, 192)));
         RoundRect(target.dc, x, y, x + 10, y + 10, 3, 3);
     };
-    brick(0, 0, 3);
-    brick(20, 0, 1);               // the same box with another pen
+    brick(2, 2, 3);
+    brick(22, 2, 1);               // the same box with another pen
     for (int i = 0; i < 5; ++i) {  // other figures, more than are kept
         Tools tools(target.dc, CreatePen(PS_SOLID, 1, RGB(255, 255, 255)),
                     CreateSolidBrush(RGB(255, 0, 0)));
@@ -135,14 +212,14 @@ TEST(GdiShapes, AFigureIsTheSameWhereverAndAfterWhateverItIsDrawn) {
     brick(157, 43, 3);
     brick(183, 21, 1);
     int differences = 0;
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            differences += target.At(x, y) != target.At(157 + x, 43 + y);
-            differences += target.At(20 + x, y) != target.At(183 + x, 21 + y);
+    for (int y = -2; y < 12; ++y) {  // the 3-pixel pen reaches one pixel outside the box
+        for (int x = -2; x < 12; ++x) {
+            differences += target.At(2 + x, 2 + y) != target.At(157 + x, 43 + y);
+            differences += target.At(22 + x, 2 + y) != target.At(183 + x, 21 + y);
         }
     }
     EXPECT_EQ(differences, 0);
-    EXPECT_NE(target.At(2, 2), target.At(22, 2)) << "the pens differ";
+    EXPECT_NE(target.At(3, 3), target.At(23, 3)) << "the pens differ";
 }
 
 // The black trailing square covers a serpent square drawn at the same place, for every figure.
@@ -171,13 +248,16 @@ TEST(GdiShapes, NullPenAndNullBrush) {
         Tools noOutline(target.dc, GetStockObject(NULL_PEN), CreateSolidBrush(RGB(255, 0, 0)));
         Rectangle(target.dc, 0, 0, 10, 10);
     }
-    EXPECT_EQ(target.Count(0xFF0000, RECT{0, 0, 10, 10}), 100);  // the brush fills the whole box
+    // Without a pen a Rectangle's inside is one pixel narrower and lower than its box.
+    EXPECT_EQ(target.Count(0xFF0000, RECT{0, 0, 30, 30}), 81);
+    EXPECT_EQ(target.Count(0xFF0000, RECT{0, 0, 9, 9}), 81);
     {
-        Tools noFill(target.dc, CreatePen(PS_SOLID, 2, RGB(0, 0, 255)), GetStockObject(NULL_BRUSH));
+        Tools noFill(target.dc, CreatePen(PS_SOLID, 3, RGB(0, 0, 255)), GetStockObject(NULL_BRUSH));
         Rectangle(target.dc, 10, 10, 20, 20);
     }
-    EXPECT_EQ(target.Count(0x0000FF, RECT{10, 10, 20, 20}), 100 - 36);  // a 2-pixel frame
-    EXPECT_EQ(target.Count(kBackground, RECT{12, 12, 18, 18}), 36);     // inside untouched
+    EXPECT_EQ(target.Count(0x0000FF, RECT{0, 0, 30, 30}), 144 - 36);  // a 3-pixel frame
+    EXPECT_EQ(target.Count(0x0000FF, RECT{9, 9, 21, 21}), 144 - 36);
+    EXPECT_EQ(target.Count(kBackground, RECT{12, 12, 18, 18}), 36);  // inside untouched
 }
 
 TEST(GdiShapes, FiguresAreClippedAtTheSurfaceAndTheDCClip) {
@@ -202,6 +282,34 @@ TEST(GdiShapes, FiguresAreClippedAtTheSurfaceAndTheDCClip) {
     SelectObject(child.dc, oldBrush);
     EXPECT_EQ(child.Count(kBlack, RECT{100, 50, 150, 80}), 50 * 30);
     EXPECT_EQ(child.CountOutside(kBackground, RECT{100, 50, 150, 80}), 200 * 200 - 50 * 30);
+}
+
+// A wide pen on figures larger than the surface, and on one too tall to keep whole: the pen's
+// outer half falls outside the box, and huge boxes neither overflow nor crash.
+TEST(GdiShapes, WidePensOnHugeAndTallFigures) {
+    SurfaceDC target(50, 50, kBackground);
+    Tools tools(target.dc, CreatePen(PS_SOLID, 5, RGB(0, 0, 255)),
+                CreateSolidBrush(RGB(255, 0, 0)));
+    EXPECT_TRUE(Rectangle(target.dc, -10, -10, 2000, 2000));
+    EXPECT_EQ(target.Count(0xFF0000, RECT{0, 0, 50, 50}), 50 * 50) << "the pen lies outside";
+    EXPECT_TRUE(Ellipse(target.dc, -2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647));
+    EXPECT_TRUE(RoundRect(target.dc, -2147483647 - 1, 0, 2147483647, 3, 40, 40));
+    // 1500 rows: worked out row by row. Its 5-pixel pen covers columns 3 to 7 and 42 to 46,
+    // and rows from 3 on.
+    SurfaceDC tall(50, 50, kBackground);
+    Tools tallTools(tall.dc, CreatePen(PS_SOLID, 5, RGB(0, 0, 255)),
+                    CreateSolidBrush(RGB(255, 0, 0)));
+    EXPECT_TRUE(Rectangle(tall.dc, 5, 5, 45, 1500));
+    const std::pair<int, std::uint32_t> row30[] = {
+        {2, kBackground}, {3, 0x0000FF},  {7, 0x0000FF},  {8, 0xFF0000},
+        {41, 0xFF0000},   {42, 0x0000FF}, {46, 0x0000FF}, {47, kBackground}};
+    for (const auto& [x, pixel] : row30) {
+        EXPECT_EQ(tall.At(x, 30), pixel) << x;
+    }
+    EXPECT_EQ(tall.At(25, 2), kBackground);
+    EXPECT_EQ(tall.At(25, 3), 0x0000FFu);
+    EXPECT_EQ(tall.At(25, 8), 0xFF0000u);
+    EXPECT_EQ(tall.At(25, 49), 0xFF0000u);
 }
 
 // The hover frame of the title menu: a 3-pixel outline, closed, with the inside untouched.
@@ -246,10 +354,14 @@ TEST(GdiShapes, Lines) {
         {{5, 5}, {5, 0}, 1, {{5, 5}, {5, 1}}, {{5, 0}, {5, 6}}},
         {{0, 0}, {10, 10}, 1, {{0, 0}, {5, 5}, {9, 9}}, {{10, 10}, {1, 0}}},
         {{0, 10}, {10, 5}, 1, {{0, 10}, {9, 6}}, {{10, 5}}},
-        // Wide lines are square-ended and include both ends.
+        // Wide lines cover the pixels within half the pen of them, both ends included: round
+        // ends, which for a 3-pixel pen fill the whole 3 x 3 square around an end.
         {{4, 4}, {14, 4}, 3, {{3, 3}, {15, 5}, {9, 4}}, {{2, 4}, {16, 4}, {9, 6}}},
         {{4, 4}, {14, 14}, 3, {{3, 3}, {15, 15}, {9, 9}, {10, 9}}, {{2, 2}, {16, 16}, {14, 4}}},
-        {{4, 4}, {14, 4}, 2, {{4, 4}, {15, 5}}, {{3, 4}, {16, 4}, {9, 6}}},
+        {{10, 10}, {10, 10}, 5, {{8, 9}, {12, 11}, {9, 8}, {10, 12}}, {{8, 8}, {12, 12}, {7, 10}}},
+        {{4, 20}, {14, 20}, 5, {{3, 19}, {2, 20}, {16, 21}, {9, 22}}, {{2, 18}, {16, 22}, {9, 23}}},
+        // An even pen's extra row and column lie above and left of the points.
+        {{4, 4}, {14, 4}, 2, {{3, 3}, {14, 4}}, {{2, 4}, {15, 4}, {9, 5}}},
     };
     for (const auto& c : cases) {
         SurfaceDC target(30, 30, kBlack);

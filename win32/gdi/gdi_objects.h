@@ -12,6 +12,7 @@ struct PenData {
     bool hollow = false;  // PS_NULL: draws nothing
     int width = 1;        // pixels, at least 1
     COLORREF colour = 0;
+    bool insideFrame = false;  // PS_INSIDEFRAME: a figure's outline stays inside its box
 };
 
 struct BrushData {

@@ -61,53 +61,44 @@ void DrawThinLine(Canvas& canvas, std::int64_t x0, std::int64_t y0, std::int64_t
     }
 }
 
-double Cross(const Point& o, const Point& a, const Point& b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-// Fills the pixels whose index points lie in the convex hull of `points`.
-void FillHull(Canvas& canvas, std::vector<Point> points, std::uint32_t pixel) {
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
-    std::vector<Point> hull(points.size() * 2);
-    std::size_t k = 0;
-    for (const Point& p : points) {  // lower chain
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p) <= 0) {
-            --k;
-        }
-        hull[k++] = p;
-    }
-    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {  // upper chain
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
-            --k;
-        }
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-
-    double top = hull[0].y, bottom = hull[0].y;
-    for (const Point& p : hull) {
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    auto firstRow = std::max(static_cast<std::int64_t>(std::ceil(top)), canvas.ClipTop());
-    auto lastRow = std::min(static_cast<std::int64_t>(std::floor(bottom)), canvas.ClipBottom() - 1);
+// The pixels whose centres lie within `half` of the segment from `a` to `b`: the line with its
+// round ends. Joined lines share the discs around their joints, so their joins are round too.
+void FillRoundLine(Canvas& canvas, Point a, Point b, double half, std::uint32_t pixel) {
     constexpr double kEpsilon = 1e-9;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    // The band along the segment: a - n, a + n, b + n, b - n.
+    std::array<Point, 4> band{};
+    if (length > 0) {
+        Point n{-(b.y - a.y) / length * half, (b.x - a.x) / length * half};
+        band = {Point{a.x - n.x, a.y - n.y}, Point{a.x + n.x, a.y + n.y},
+                Point{b.x + n.x, b.y + n.y}, Point{b.x - n.x, b.y - n.y}};
+    }
+    auto firstRow =
+        std::max(static_cast<std::int64_t>(std::ceil(std::min(a.y, b.y) - half)), canvas.ClipTop());
+    auto lastRow = std::min(static_cast<std::int64_t>(std::floor(std::max(a.y, b.y) + half)),
+                            canvas.ClipBottom() - 1);
     for (std::int64_t y = firstRow; y <= lastRow; ++y) {
-        double row = static_cast<double>(y);
+        const double row = static_cast<double>(y);
         double left = INFINITY, right = -INFINITY;
-        for (std::size_t i = 0; i < hull.size(); ++i) {
-            const Point& a = hull[i];
-            const Point& b = hull[(i + 1) % hull.size()];
-            if (row < std::min(a.y, b.y) || row > std::max(a.y, b.y)) {
+        for (const Point& end : {a, b}) {
+            double dy = row - end.y;
+            if (std::fabs(dy) <= half) {
+                double reach = std::sqrt(half * half - dy * dy);
+                left = std::min(left, end.x - reach);
+                right = std::max(right, end.x + reach);
+            }
+        }
+        for (std::size_t i = 0; length > 0 && i < band.size(); ++i) {
+            const Point& p = band[i];
+            const Point& q = band[(i + 1) % band.size()];
+            if (row < std::min(p.y, q.y) || row > std::max(p.y, q.y)) {
                 continue;
             }
-            if (a.y == b.y) {
-                left = std::min({left, a.x, b.x});
-                right = std::max({right, a.x, b.x});
+            if (p.y == q.y) {
+                left = std::min({left, p.x, q.x});
+                right = std::max({right, p.x, q.x});
             } else {
-                double x = a.x + (row - a.y) * (b.x - a.x) / (b.y - a.y);
+                double x = p.x + (row - p.y) * (q.x - p.x) / (q.y - p.y);
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -130,30 +121,20 @@ void DrawLine(Canvas& canvas, std::int64_t x0, std::int64_t y0, std::int64_t x1,
         DrawThinLine(canvas, x0, y0, x1, y1, pixel);
         return;
     }
-    // The pen square around a point p covers p - low .. p + high.
-    std::int64_t low = (width - 1) / 2;
-    std::int64_t high = width / 2;
-    if (x0 == x1 || y0 == y1) {
-        canvas.FillBox(std::min(x0, x1) - low, std::min(y0, y1) - low, std::max(x0, x1) + high + 1,
-                       std::max(y0, y1) + high + 1, pixel);
+    // A wide line is centred on the centres of its end pixels; for an even width, half a pixel
+    // up and to the left of them, so that the extra pixel row falls on the top or left side.
+    const double half = width / 2.0;
+    const double shift = width % 2 == 0 ? 0.5 : 0;
+    // Skip it early when it lies wholly outside the clip.
+    if (std::max(x0, x1) + half < canvas.ClipLeft() ||
+        std::min(x0, x1) - half >= canvas.ClipRight() ||
+        std::max(y0, y1) + half < canvas.ClipTop() ||
+        std::min(y0, y1) - half >= canvas.ClipBottom()) {
         return;
     }
-    // A slanted wide line: skip it early when it lies wholly outside the clip.
-    if (std::max(x0, x1) + high < canvas.ClipLeft() ||
-        std::min(x0, x1) - low >= canvas.ClipRight() ||
-        std::max(y0, y1) + high < canvas.ClipTop() ||
-        std::min(y0, y1) - low >= canvas.ClipBottom()) {
-        return;
-    }
-    std::vector<Point> corners;
-    for (auto [x, y] : std::array{std::pair{x0, y0}, std::pair{x1, y1}}) {
-        for (std::int64_t ox : {-low, high}) {
-            for (std::int64_t oy : {-low, high}) {
-                corners.push_back({static_cast<double>(x + ox), static_cast<double>(y + oy)});
-            }
-        }
-    }
-    FillHull(canvas, std::move(corners), pixel);
+    FillRoundLine(canvas, Point{static_cast<double>(x0) - shift, static_cast<double>(y0) - shift},
+                  Point{static_cast<double>(x1) - shift, static_cast<double>(y1) - shift}, half,
+                  pixel);
 }
 
 }  // namespace win32::gdi

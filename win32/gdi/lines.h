@@ -1,6 +1,7 @@
 // Lines in the pen's width. A one-pixel line leaves out its last point (so joined lines meet
-// without drawing the joint twice); a wider line is the path of a pen-sized square, square-ended
-// and including both end points, so joined wide lines cover their corners.
+// without drawing the joint twice). A wider pen made by CreatePen has round ends and round joins:
+// a wide line covers the pixels whose centres lie within half the pen's width of it, both end
+// points included, so a 3-pixel line ends in the full 3 x 3 square around each end point.
 #pragma once
 
 #include <cstdint>

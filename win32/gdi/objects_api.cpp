@@ -8,10 +8,11 @@ HGDIOBJ WINAPI GetStockObject(int index) {
 }
 
 HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {
-    if (style != PS_SOLID && style != PS_NULL) {
+    if (style != PS_SOLID && style != PS_NULL && style != PS_INSIDEFRAME) {
         return nullptr;  // the game draws with solid pens only; other styles are not supported
     }
-    PenData pen{style == PS_NULL, width < 1 ? 1 : width, colour & 0xFFFFFFu};
+    PenData pen{style == PS_NULL, width < 1 ? 1 : width, colour & 0xFFFFFFu,
+                style == PS_INSIDEFRAME};
     return static_cast<HPEN>(AddObject(GdiObject{pen}));
 }
 

@@ -7,6 +7,7 @@
 #include "win32/kernel/resources.h"
 #include "win32/user/dialog_internal.h"
 #include "win32/user/dialog_template.h"
+#include "win32/user/user_state.h"
 #include "win32/user/window_internal.h"
 
 namespace win32::user {
@@ -62,8 +63,10 @@ struct UnitScale {
 // Where the dialog goes: centred on the screen (DS_CENTER), or at its template position from
 // the owner's client corner (the screen's without an owner).
 RECT PlaceDialog(const DialogTemplate& dialog, const UnitScale& scale, SIZE client, HWND owner) {
-    RECT outer{0, 0, client.cx, client.cy};
-    AdjustWindowRect(&outer, dialog.style, FALSE);
+    // The client keeps the template's size; the frame goes around it.
+    const RECT insets = NonClientInsets(dialog.style, DialogExStyle(dialog.style, dialog.exStyle));
+    const RECT outer{-insets.left, -insets.top, client.cx + insets.right,
+                     client.cy + insets.bottom};
     const LONG width = outer.right - outer.left;
     const LONG height = outer.bottom - outer.top;
     POINT at{0, 0};

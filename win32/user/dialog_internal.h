@@ -41,8 +41,8 @@ std::optional<INT_PTR> RunModalDialog(const DialogLayout& layout, HINSTANCE inst
                                       DLGPROC procedure, LPARAM param, bool disableOwner);
 
 // What the dialog loop does with a message before dispatching it: the dialog manager's keys
-// for `dialog` and its controls (Tab and Shift+Tab, Enter, Esc), and mouse messages for a
-// control that holds the mouse. True when the message was used up.
+// for `dialog` and its controls (Tab and Shift+Tab, the arrows, Enter, Esc), and mouse messages for
+// a control that holds the mouse. True when the message was used up.
 bool PreTranslateDialogMessage(HWND dialog, const MSG& message);
 
 // The dialog's WS_TABSTOP controls that can take the focus (visible and enabled), in order.
@@ -62,5 +62,11 @@ struct DialogBaseUnits {
 DialogBaseUnits BaseUnitsOf(HFONT font);
 
 int MultiplyDivide(int value, int numerator, int denominator);  // rounded, as MulDiv
+
+// A dialog's extended style: DS_MODALFRAME gives it the modal frame (WS_EX_DLGMODALFRAME), a
+// frame outside its client.
+inline DWORD DialogExStyle(DWORD style, DWORD exStyle) {
+    return exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+}
 
 }  // namespace win32::user

@@ -10,9 +10,10 @@ namespace {
 
 HWND CreateDialogWindow(const DialogLayout& layout, HINSTANCE instance, HWND owner) {
     const RECT& r = layout.rect;
-    HWND dialog = CreateWindowExA(layout.exStyle, kDialogClassName, layout.title.c_str(),
-                                  layout.style & ~WS_VISIBLE, r.left, r.top, r.right - r.left,
-                                  r.bottom - r.top, owner, nullptr, instance, nullptr);
+    HWND dialog =
+        CreateWindowExA(DialogExStyle(layout.style, layout.exStyle), kDialogClassName,
+                        layout.title.c_str(), layout.style & ~WS_VISIBLE, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
     if (!dialog) {
         return nullptr;
     }

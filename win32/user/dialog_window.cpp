@@ -66,13 +66,8 @@ void Paint(HWND dialog) {
     if (!dc) {
         return;
     }
-    const DWORD style = WindowStyle(dialog);
-    // Without a caption there is no frame from the desktop: the modal frame is drawn here.
-    if ((style & DS_MODALFRAME) && (style & WS_CAPTION) != WS_CAPTION) {
-        RECT client{};
-        GetClientRect(dialog, &client);
-        FrameSolid(dc, client, kDialogFrame);
-    }
+    // The modal frame lies outside the client: without a caption the layer draws it with the
+    // window's pixels, with one the desktop does.
     EndPaint(dialog, &paint);
 }
 

@@ -1,6 +1,7 @@
 // Window geometry: frames, client rectangles, screen and client coordinates, moving.
 #include <algorithm>
 
+#include "win32/user/control_look.h"
 #include "win32/user/user_state.h"
 
 namespace win32::user {
@@ -26,13 +27,13 @@ void CopySurfaceOverlap(const Surface& from, Surface& to) {
 // A top-level window's client changed size: new pixels (keeping what fits) and, as the host
 // surface has a fixed size, a new host surface.
 void ResizeTopLevel(Window& window) {
-    RECT client = ClientRectOf(window);
-    auto pixels = std::make_shared<Surface>(client.right, client.bottom);
+    auto pixels = NewTopLevelPixels(window);
     if (window.pixels) {
         CopySurfaceOverlap(*window.pixels, *pixels);
+        DrawOwnFrame(window, *pixels);
     }
     window.pixels = pixels;
-    window.changed = RECT{0, 0, client.right, client.bottom};
+    window.changed = RECT{0, 0, pixels->width, pixels->height};
     if (window.surface) {
         DestroyHostSurface(window);
         CreateHostSurface(window);
@@ -40,6 +41,48 @@ void ResizeTopLevel(Window& window) {
 }
 
 }  // namespace
+
+RECT OwnFrameOf(const Window& window) {
+    if (window.IsChild() || (window.style & WS_CAPTION) == WS_CAPTION) {
+        return RECT{0, 0, 0, 0};
+    }
+    return NonClientInsets(window.style, window.exStyle);
+}
+
+void DrawOwnFrame(const Window& window, Surface& pixels) {
+    const RECT frame = OwnFrameOf(window);
+    if (frame.left <= 0 && frame.top <= 0 && frame.right <= 0 && frame.bottom <= 0) {
+        return;
+    }
+    // The outermost ring in the frame's colour, the rest of it in the dialog's face.
+    const std::uint32_t line = PixelFromColorRef(kDialogFrame);
+    const std::uint32_t face = PixelFromColorRef(kDialogFace);
+    const int right = pixels.width - frame.right;
+    const int bottom = pixels.height - frame.bottom;
+    auto paint = [&](int y, int from, int to) {
+        for (int x = std::max(from, 0); x < std::min(to, pixels.width); ++x) {
+            const bool edge = x == 0 || y == 0 || x == pixels.width - 1 || y == pixels.height - 1;
+            pixels.At(x, y) = edge ? line : face;
+        }
+    };
+    for (int y = 0; y < pixels.height; ++y) {
+        if (y < frame.top || y >= bottom) {
+            paint(y, 0, pixels.width);
+        } else {
+            paint(y, 0, frame.left);
+            paint(y, right, pixels.width);
+        }
+    }
+}
+
+std::shared_ptr<Surface> NewTopLevelPixels(const Window& window) {
+    const RECT client = ClientRectOf(window);
+    const RECT frame = OwnFrameOf(window);
+    auto pixels = std::make_shared<Surface>(client.right + frame.left + frame.right,
+                                            client.bottom + frame.top + frame.bottom);
+    DrawOwnFrame(window, *pixels);
+    return pixels;
+}
 
 RECT NonClientInsets(DWORD style, DWORD exStyle) {
     LONG frame = 0;
@@ -70,9 +113,12 @@ POINT ClientOriginOnScreen(HWND handle) {
 }
 
 POINT ClientOffsetInSurface(HWND handle) {
+    const HWND topLevel = TopLevelOf(handle);
     POINT origin = ClientOriginOnScreen(handle);
-    POINT top = ClientOriginOnScreen(TopLevelOf(handle));
-    return POINT{origin.x - top.x, origin.y - top.y};
+    POINT top = ClientOriginOnScreen(topLevel);
+    const Window* window = FindWindowRecord(topLevel);
+    const RECT frame = window ? OwnFrameOf(*window) : RECT{0, 0, 0, 0};
+    return POINT{origin.x - top.x + frame.left, origin.y - top.y + frame.top};
 }
 
 HWND WindowOfSurface(host::SurfaceId surface) {
@@ -208,7 +254,9 @@ BOOL WINAPI MoveWindow(HWND handle, int x, int y, int width, int height, BOOL re
             ResizeTopLevel(*window);
         } else if (moved && window->surface && win32::host::Installed()) {
             POINT origin = ClientOriginOnScreen(handle);
-            win32::host::Current().MoveSurface(window->surface, origin.x, origin.y);
+            const RECT frame = OwnFrameOf(*window);
+            win32::host::Current().MoveSurface(window->surface, origin.x - frame.left,
+                                               origin.y - frame.top);
         }
     }
     const HWND parent = window->parent;

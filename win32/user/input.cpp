@@ -43,6 +43,15 @@ void Mouse(const host::InputEvent& event) {
     }
     POINT client = screen;
     ScreenToClient(target, &client);
+    // A press on the frame the layer draws (a non-client part) only activates the window.
+    // Moves and releases there still go to it, so that a control holding the mouse sees them.
+    const Window* record = FindWindowRecord(target);
+    if (message == WM_LBUTTONDOWN && target == top && record) {
+        const RECT area = ClientRectOf(*record);
+        if (client.x < 0 || client.y < 0 || client.x >= area.right || client.y >= area.bottom) {
+            return;
+        }
+    }
     QueueInput(target, message, state.leftButtonDown ? kLeftButton : 0,
                MAKELPARAM(client.x, client.y), screen);
 }
@@ -95,14 +104,16 @@ void Activated(HWND top) {
     }
 }
 
-void Moved(HWND top, int clientX, int clientY) {
+// The host's place is that of what it shows: the client and the frame the layer draws.
+void Moved(HWND top, int shownX, int shownY) {
     Window* window = FindWindowRecord(top);
     if (!window) {
         return;
     }
     const POINT origin = ClientOriginOnScreen(top);
-    const LONG dx = clientX - origin.x;
-    const LONG dy = clientY - origin.y;
+    const RECT frame = OwnFrameOf(*window);
+    const LONG dx = shownX + frame.left - origin.x;
+    const LONG dy = shownY + frame.top - origin.y;
     window->rect = RECT{window->rect.left + dx, window->rect.top + dy, window->rect.right + dx,
                         window->rect.bottom + dy};
 }

@@ -125,8 +125,12 @@ void MarkSurfaceChanged(HWND handle, const RECT* clientRect) {
     if (!window || !top || !top->pixels) {
         return;
     }
-    const RECT area = clientRect ? *clientRect : ClientRectOf(*window);
     const RECT bounds{0, 0, top->pixels->width, top->pixels->height};
+    if (!clientRect && window == top) {
+        top->changed = bounds;  // its own frame too
+        return;
+    }
+    const RECT area = clientRect ? *clientRect : ClientRectOf(*window);
     top->changed =
         Union(top->changed, Intersect(Offset(area, ClientOffsetInSurface(handle)), bounds));
 }

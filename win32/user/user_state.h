@@ -67,6 +67,14 @@ constexpr int kMaxWindowExtent = 8192;
 RECT OuterRect(int x, int y, int width, int height);
 // Non-client insets (frame and caption) of a style.
 RECT NonClientInsets(DWORD style, DWORD exStyle);
+// The frame this layer draws itself around a top-level window's client, in its pixels: that of a
+// window without a caption (a DS_MODALFRAME dialog), which the window manager leaves
+// undecorated. A captioned window's frame is the window manager's (none here). The host shows
+// the client together with this frame.
+RECT OwnFrameOf(const Window& window);
+// A top-level window's pixels: its client and its own frame, the frame drawn.
+std::shared_ptr<Surface> NewTopLevelPixels(const Window& window);
+void DrawOwnFrame(const Window& window, Surface& pixels);
 // The client's (0, 0) in screen coordinates.
 POINT ClientOriginOnScreen(HWND window);
 // Whether a message number passes a GetMessageA/PeekMessageA range filter.

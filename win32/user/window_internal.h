@@ -114,7 +114,8 @@ POINT ClientOffsetInSurface(HWND window);
 // A target for gdi::OpenWindowDC: the window's client, clipped to its ancestors' clients and to
 // the surface. `clientClip`, if given, narrows it further (client coordinates).
 gdi::DrawTarget ClientDrawTarget(HWND window, const RECT* clientClip = nullptr);
-// Marks pixels of the window's client (all of it for nullptr) to be presented again when the
+// Marks pixels of the window's client (all of it for nullptr, and for a top-level window its own
+// frame too) to be presented again when the
 // thread next goes idle, changed or not. What drawing changes needs no marking: the surface
 // notes it itself.
 void MarkSurfaceChanged(HWND window, const RECT* clientRect = nullptr);

@@ -11,12 +11,14 @@ namespace {
 host::SurfaceSpec SpecFor(const Window& window) {
     RECT client = ClientRectOf(window);
     POINT origin = ClientOriginOnScreen(window.handle);
+    // The host shows the client and the frame this layer draws around it (if any).
+    const RECT frame = OwnFrameOf(window);
     host::SurfaceSpec setup;
     setup.titleUtf8 = Utf8FromGbk(window.text);
-    setup.clientX = origin.x;
-    setup.clientY = origin.y;
-    setup.clientWidth = client.right;
-    setup.clientHeight = client.bottom;
+    setup.clientX = origin.x - frame.left;
+    setup.clientY = origin.y - frame.top;
+    setup.clientWidth = client.right + frame.left + frame.right;
+    setup.clientHeight = client.bottom + frame.top + frame.bottom;
     setup.decorated = (window.style & WS_CAPTION) == WS_CAPTION;
     return setup;
 }
@@ -36,8 +38,8 @@ void Unlink(HWND window, HWND parent) {
     std::erase_if(state.input, forWindow);
 }
 
-// What a shown top-level window hides of the windows below it. The host shows only a window's
-// client at its place (any frame around it is the desktop's), so that is the part it covers.
+// What a shown top-level window hides of the windows below it. The host shows a window's client
+// and its own frame (any other frame around it is the desktop's), so that is the part it covers.
 struct Covered {
     RECT screen{0, 0, 0, 0};
     std::vector<HWND> below;  // the top-level windows under it, bottom first
@@ -51,7 +53,10 @@ Covered CoveredBy(HWND handle) {
     }
     const POINT origin = ClientOriginOnScreen(handle);
     const RECT client = ClientRectOf(*window);
-    covered.screen = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    const RECT frame = OwnFrameOf(*window);
+    covered.screen =
+        RECT{origin.x - frame.left, origin.y - frame.top, origin.x + client.right + frame.right,
+             origin.y + client.bottom + frame.bottom};
     const std::vector<HWND>& z = State().zOrder;
     covered.below.assign(z.begin(), std::find(z.begin(), z.end(), handle));
     return covered;
@@ -147,8 +152,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (child) {
         FindWindowRecord(parent)->children.push_back(handle);
     } else {
-        RECT client = ClientRectOf(window);
-        window.pixels = std::make_shared<win32::Surface>(client.right, client.bottom);
+        window.pixels = NewTopLevelPixels(window);
         state.topLevels.push_back(handle);
         state.zOrder.push_back(handle);
         CreateHostSurface(window);
