@@ -1,20 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Korvel need. Idempotent:
-# installs only what is missing and does nothing when everything is present.
+# Installs the Debian packages that Korvel needs. Idempotent: installs only what is missing and
+# does nothing when everything is present.
+#
+#   install-deps.sh play    what building and playing the game need
+#   install-deps.sh test    that, and the test, sanitizer, cross and packaging tools (default)
 set -euo pipefail
 
-packages=(
-  # build
+# Building and playing.
+play_packages=(
   g++ cmake ninja-build make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
-  llvm-14 clang-14 g++-mingw-w64-i686
+  libsdl2-dev libfreetype-dev libfontconfig-dev
+  llvm-14
   # fonts the game's text resolves to ("黑体" a CJK sans, "宋体" a CJK serif)
   fonts-wqy-zenhei fonts-arphic-uming
   # opening the author's web page
   xdg-utils
+)
+
+# Testing, the sanitizer and cross builds, benchmarks, the package and its checks.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14
+  g++-mingw-w64-i686
   # the real-window test: a virtual display, a window manager, input and screenshots
   xvfb openbox xdotool wmctrl x11-utils imagemagick
+  # the Debian package and its checks
+  dpkg-dev file lintian desktop-file-utils appstream
 )
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
