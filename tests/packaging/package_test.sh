@@ -32,9 +32,12 @@ fi
 
 [ "$MODE" = install ] || { echo "usage: package_test.sh lintian|install PACKAGE_DIR"; exit 1; }
 [ "$(id -u)" = 0 ] || skip "installing the package needs root (run as root on a throwaway machine)"
-for tool in dpkg Xvfb openbox xdotool xprop wmctrl xwininfo import convert timeout; do
+for tool in dpkg flock Xvfb openbox xdotool xprop wmctrl xwininfo import convert timeout; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
+# One of these tests at a time on the machine, whichever checkout it comes from.
+exec {lock}>/tmp/korvel-package-test.lock
+flock -w 600 "$lock" || skip "another run of this test held its lock for 10 minutes"
 status=$(dpkg-query -W -f='${Status}' korvel 2>/dev/null || true)
 [ "$status" != "install ok installed" ] || skip "korvel is already installed here; this test leaves it alone"
 
