@@ -151,8 +151,13 @@ struct Shapes {
   Point food{0.855, 0.255};
   double foodR = 0.062;
   double bodyWidth = 0.13;
+  Point low{1, 1}, high{0, 0};  // the centre line's bounding box
 
   Shapes() : line(centreLine()) {
+    for (const Point& p : line) {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
     double total = 0;
     along.push_back(0);
     for (size_t i = 1; i < line.size(); ++i) {
@@ -175,6 +180,12 @@ struct BodyHit {
 
 // Where the point lies on the body, if it does.
 bool onBody(const Shapes& shapes, Point p, BodyHit& hit) {
+  // Far from the whole centre line is off the body: most of the tile, cheaply.
+  const double reach = shapes.bodyWidth;
+  if (p.x < shapes.low.x - reach || p.x > shapes.high.x + reach || p.y < shapes.low.y - reach ||
+      p.y > shapes.high.y + reach) {
+    return false;
+  }
   double best = 1e9;
   for (size_t i = 1; i < shapes.line.size(); ++i) {
     const Point a = shapes.line[i - 1], b = shapes.line[i];
@@ -505,7 +516,9 @@ RgbaImage fromIndexed(const IndexedImage& image) {
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const Rgb c = image.palette[image.pixels[i]];
     const bool clear = image.transparent[i];
-    for (double v : {c.r, c.g, c.b}) out.rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(std::lround(v)));
+    for (double v : {c.r, c.g, c.b}) {
+      out.rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(std::lround(v)));
+    }
     out.rgba.push_back(clear ? 0 : 255);
   }
   return out;
@@ -516,7 +529,8 @@ RgbaImage renderRgba(int size) {
   for (const RenderedPixel& p : render(size)) {
     const bool clear = p.coverage == 0;
     for (double v : {p.colour.r, p.colour.g, p.colour.b}) {
-      out.rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))));
+      const long level = std::lround(std::clamp(v, 0.0, 255.0));
+      out.rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(level));
     }
     out.rgba.push_back(static_cast<std::uint8_t>(std::lround(p.coverage * 255)));
   }
@@ -634,8 +648,8 @@ std::string svgFile() {
       << "      <stop offset=\"0.04\" stop-color=\"#222C3A\"/>\n"
       << "      <stop offset=\"0.14\" stop-color=\"#18202C\"/>\n"
       << "      <stop offset=\"0.5\" stop-color=\"#18202C\"/>\n"
-      << "      <stop offset=\"1\" stop-color=\"" << svgColour(mix(hex(0x18202C), hex(0x141A23), 0.6))
-      << "\"/>\n"
+      << "      <stop offset=\"1\" stop-color=\""
+      << svgColour(mix(hex(0x18202C), hex(0x141A23), 0.6)) << "\"/>\n"
       << "    </linearGradient>\n"
       << "    <linearGradient id=\"rim\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
       << "      <stop offset=\"0\" stop-color=\"#4A5C76\"/>\n"
@@ -659,19 +673,22 @@ std::string svgFile() {
   // Shadows of the serpent and the food on the tile.
   svg << "  <g fill=\"#000000\" fill-opacity=\"0.45\" clip-path=\"url(#inside)\">\n"
       << "    <path d=\"" << bodyPath(shapes, shadowX, shadowY) << "\"/>\n"
-      << "    <ellipse cx=\"" << at(shapes.head.x + shadowX) << "\" cy=\"" << at(shapes.head.y + shadowY)
-      << "\" rx=\"" << at(shapes.headRx) << "\" ry=\"" << at(shapes.headRy) << "\"/>\n"
+      << "    <ellipse cx=\"" << at(shapes.head.x + shadowX) << "\" cy=\""
+      << at(shapes.head.y + shadowY) << "\" rx=\"" << at(shapes.headRx) << "\" ry=\""
+      << at(shapes.headRy) << "\"/>\n"
       << "    <circle cx=\"" << at(shapes.food.x + 0.02) << "\" cy=\"" << at(shapes.food.y + 0.03)
       << "\" r=\"" << at(shapes.foodR) << "\"/>\n"
       << "  </g>\n";
   // The food: a red ball, lit from the upper left.
   svg << "  <circle cx=\"" << at(shapes.food.x) << "\" cy=\"" << at(shapes.food.y) << "\" r=\""
-      << at(shapes.foodR) << "\" fill=\"" << svgColour(kRed) << "\" stroke=\"#5A1010\" stroke-width=\"3\"/>\n"
+      << at(shapes.foodR) << "\" fill=\"" << svgColour(kRed)
+      << "\" stroke=\"#5A1010\" stroke-width=\"3\"/>\n"
       << "  <circle cx=\"" << at(shapes.food.x) << "\" cy=\"" << at(shapes.food.y) << "\" r=\""
       << at(shapes.foodR) << "\" fill=\"url(#ball)\"/>\n";
   // The body: a green tube with a dark outline and a light stripe where the light falls.
   svg << "  <path d=\"" << bodyPath(shapes, 0, 0) << "\" fill=\"" << svgColour(kGreen)
-      << "\" stroke=\"" << svgColour(kGreenDark) << "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>\n";
+      << "\" stroke=\"" << svgColour(kGreenDark)
+      << "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>\n";
   std::string stripe = "M";
   for (size_t i = 0; i < shapes.line.size(); i += 4) {
     if (shapes.along[i] < 0.12) continue;
@@ -679,7 +696,8 @@ std::string svgFile() {
   }
   stripe.pop_back();
   svg << "  <path d=\"" << stripe << "\" fill=\"none\" stroke=\"#74D85C\" stroke-opacity=\"0.5\" "
-         "stroke-width=\"" << at(0.025) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+         "stroke-width=\""
+      << at(0.025) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
   // The head, its eye looking at the food.
   svg << "  <ellipse cx=\"" << at(shapes.head.x) << "\" cy=\"" << at(shapes.head.y) << "\" rx=\""
       << at(shapes.headRx) << "\" ry=\"" << at(shapes.headRy) << "\" fill=\"" << svgColour(kGreen)
