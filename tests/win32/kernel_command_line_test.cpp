@@ -59,7 +59,7 @@ TEST(CommandLine, ActionsScalesAndErrors) {
 }
 
 // The version comes from the program's own version resource (FILEVERSION 1, 0, 0, 1).
-TEST(CommandLine, VersionIsTheVersionResources) {
+TEST(CommandLine, VersionComesFromTheVersionResource) {
     EXPECT_EQ(win32::kernel::ProgramVersion(), "1.0.0.1");
 }
 
