@@ -2,20 +2,38 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GENERATOR ?= Ninja
 
-.PHONY: play test deps build build-asan build-windows test-plain test-asan bench clean
-.PHONY: deps-test test-wine
+.PHONY: play test deps deps-play build build-asan build-windows test-plain test-asan bench clean
+.PHONY: package test-wine
 
-play: build
+# Only the game: no tests, no benchmarks, none of the test tools.
+play: deps-play
+	cmake -S . -B build -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build build -j $(JOBS) --target korvel
 	./build/korvel
 
 test: test-plain test-asan build-windows test-wine
 
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh test
+
+deps-play:
+	@bash tools/install-deps.sh play
 
 build: deps
-	cmake -S . -B build -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DKORVEL_PACKAGE_DIR=$(CURDIR)/build-package
 	cmake --build build -j $(JOBS)
+
+# The Debian package (build-package/korvel_*.deb): the game alone, installed to /usr, the program
+# in /usr/games, built with Debian's hardening flags.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake -S . -B build-package -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
 
 build-asan: deps
 	cmake -S . -B build-asan -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
@@ -27,7 +45,7 @@ build-windows: deps
 	cmake --build build-windows -j $(JOBS)
 	@echo "Windows build: build-windows/korvel.exe"
 
-test-plain: build
+test-plain: build package
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
@@ -35,10 +53,7 @@ test-asan: build-asan
 	  ctest --output-on-failure -j $(JOBS) -E real_window
 
 # The Windows build under Wine next to our layer (tests/wine/wine_test.sh); exit code 77 is a skip.
-deps-test:
-	@bash tools/install-deps.sh test
-
-test-wine: deps-test build build-windows
+test-wine: deps build build-windows
 	@bash tests/wine/wine_test.sh build-windows/korvel.exe build/tests/wine/korvel_wine_board \
 	  build-windows/wine-check tests/wine/known-differences.txt; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
@@ -47,4 +62,4 @@ bench: build
 	./build/bench/korvel_bench
 
 clean:
-	rm -rf build build-asan build-windows
+	rm -rf build build-asan build-windows build-package

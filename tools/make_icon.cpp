@@ -1,20 +1,30 @@
 // Writes Korvel's program icon:
 //   make_icon [output-file]        (default: res/korvel.ico)
+//   make_icon --hicolor DIR        the desktop's icon theme: DIR/NxN/apps/korvel.png for N = 16,
+//                                  32, 48, 64, 128, 256, and DIR/scalable/apps/korvel.svg
 //
 // Three images, in this order: 32x32 in 16 colours, 16x16 in 16 colours, 48x48 in 256
 // colours. All show a green serpent curled into an S on a dark rounded tile, its head at the
 // top right looking at a red food dot. The 16x16 image is drawn by hand, pixel by pixel; the
 // two larger ones are rendered from the same shapes with 4x4 supersampling and shading, then
 // reduced to their palettes (a fixed 16-colour one, or a median cut to 256 colours).
+//
+// The theme's 16, 32 and 48 pixel images are the icon file's images, pixel for pixel; the larger
+// ones are rendered from the same shapes in full colour, their edges soft (alpha from
+// coverage); the SVG draws the same shapes as vectors.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -141,8 +151,13 @@ struct Shapes {
   Point food{0.855, 0.255};
   double foodR = 0.062;
   double bodyWidth = 0.13;
+  Point low{1, 1}, high{0, 0};  // the centre line's bounding box
 
   Shapes() : line(centreLine()) {
+    for (const Point& p : line) {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
     double total = 0;
     along.push_back(0);
     for (size_t i = 1; i < line.size(); ++i) {
@@ -165,6 +180,12 @@ struct BodyHit {
 
 // Where the point lies on the body, if it does.
 bool onBody(const Shapes& shapes, Point p, BodyHit& hit) {
+  // Far from the whole centre line is off the body: most of the tile, cheaply.
+  const double reach = shapes.bodyWidth;
+  if (p.x < shapes.low.x - reach || p.x > shapes.high.x + reach || p.y < shapes.low.y - reach ||
+      p.y > shapes.high.y + reach) {
+    return false;
+  }
   double best = 1e9;
   for (size_t i = 1; i < shapes.line.size(); ++i) {
     const Point a = shapes.line[i - 1], b = shapes.line[i];
@@ -482,18 +503,259 @@ std::string icoFile(const std::vector<IndexedImage>& images) {
   return header + bodies;
 }
 
+
+// ---- PNG images for the icon theme ---------------------------------------------------------
+
+struct RgbaImage {
+  int size = 0;
+  std::vector<std::uint8_t> rgba;  // top row first
+};
+
+RgbaImage fromIndexed(const IndexedImage& image) {
+  RgbaImage out{image.size, {}};
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const Rgb c = image.palette[image.pixels[i]];
+    const bool clear = image.transparent[i];
+    for (double v : {c.r, c.g, c.b}) {
+      out.rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(std::lround(v)));
+    }
+    out.rgba.push_back(clear ? 0 : 255);
+  }
+  return out;
+}
+
+RgbaImage renderRgba(int size) {
+  RgbaImage out{size, {}};
+  for (const RenderedPixel& p : render(size)) {
+    const bool clear = p.coverage == 0;
+    for (double v : {p.colour.r, p.colour.g, p.colour.b}) {
+      const long level = std::lround(std::clamp(v, 0.0, 255.0));
+      out.rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(level));
+    }
+    out.rgba.push_back(static_cast<std::uint8_t>(std::lround(p.coverage * 255)));
+  }
+  return out;
+}
+
+std::uint32_t crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void putBig32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void chunk(std::string& png, const char* type, const std::string& data) {
+  putBig32(png, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = type + data;
+  png += typed;
+  putBig32(png, crc32(typed));
+}
+
+// An 8-bit RGBA PNG. The image data is a zlib stream of stored (uncompressed) deflate blocks:
+// no compression library, and the same pixels always give the same bytes.
+std::string pngFile(const RgbaImage& image) {
+  std::string raw;
+  const size_t row = static_cast<size_t>(image.size) * 4;
+  for (int y = 0; y < image.size; ++y) {
+    raw += '\0';  // filter: none
+    raw.append(reinterpret_cast<const char*>(image.rgba.data()) + y * row, row);
+  }
+  std::string zlib = "\x78\x01";
+  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    const size_t length = std::min<size_t>(65535, raw.size() - at);
+    zlib += static_cast<char>(at + length == raw.size() ? 1 : 0);
+    put16(zlib, static_cast<unsigned>(length));
+    put16(zlib, static_cast<unsigned>(~length & 0xFFFF));
+    zlib.append(raw, at, length);
+  }
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  putBig32(zlib, (b << 16) | a);
+
+  std::string header;
+  putBig32(header, static_cast<std::uint32_t>(image.size));
+  putBig32(header, static_cast<std::uint32_t>(image.size));
+  header += "\x08\x06\x00\x00\x00"s;  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", zlib);
+  chunk(png, "IEND", "");
+  return png;
+}
+
+// ---- The same shapes as vectors ------------------------------------------------------------
+
+std::string svgColour(Rgb c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(std::lround(c.r)),
+                static_cast<unsigned>(std::lround(c.g)), static_cast<unsigned>(std::lround(c.b)));
+  return text;
+}
+
+// A coordinate of the unit square on the 256-unit canvas.
+std::string at(double v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", v * 256);
+  return text;
+}
+
+// The body's outline: along the centre line on one side, back on the other, as wide as
+// `widthAt` says at each point.
+std::string bodyPath(const Shapes& shapes, double dx, double dy) {
+  std::vector<Point> left, right;
+  for (size_t i = 0; i < shapes.line.size(); ++i) {
+    const Point a = shapes.line[i > 0 ? i - 1 : 0];
+    const Point b = shapes.line[std::min(i + 1, shapes.line.size() - 1)];
+    Point dir{b.x - a.x, b.y - a.y};
+    const double dl = length(dir);
+    if (dl == 0) continue;
+    dir = {dir.x / dl, dir.y / dl};
+    const double half = shapes.widthAt(shapes.along[i]) / 2;
+    const Point p = shapes.line[i];
+    left.push_back({p.x + dir.y * half + dx, p.y - dir.x * half + dy});
+    right.push_back({p.x - dir.y * half + dx, p.y + dir.x * half + dy});
+  }
+  std::string d = "M";
+  for (size_t i = 0; i < left.size(); i += 2) d += at(left[i].x) + "," + at(left[i].y) + " ";
+  for (size_t i = right.size(); i-- > 0;) {
+    if (i % 2 == 0) d += at(right[i].x) + "," + at(right[i].y) + " ";
+  }
+  d.back() = 'Z';
+  return d;
+}
+
+std::string svgFile() {
+  const Shapes shapes;
+  const Point eye{shapes.head.x + 0.025, shapes.head.y - 0.025};
+  const double shadowX = 0.025, shadowY = 0.035;
+  std::ostringstream svg;
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<!-- Korvel's icon, written by tools/make_icon.cpp from the shapes of the program's "
+         "icon. -->\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+         "viewBox=\"0 0 256 256\">\n"
+      << "  <defs>\n"
+      << "    <linearGradient id=\"tile\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
+      << "      <stop offset=\"0.04\" stop-color=\"#222C3A\"/>\n"
+      << "      <stop offset=\"0.14\" stop-color=\"#18202C\"/>\n"
+      << "      <stop offset=\"0.5\" stop-color=\"#18202C\"/>\n"
+      << "      <stop offset=\"1\" stop-color=\""
+      << svgColour(mix(hex(0x18202C), hex(0x141A23), 0.6)) << "\"/>\n"
+      << "    </linearGradient>\n"
+      << "    <linearGradient id=\"rim\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
+      << "      <stop offset=\"0\" stop-color=\"#4A5C76\"/>\n"
+      << "      <stop offset=\"0.625\" stop-color=\"#4A5C76\" stop-opacity=\"0\"/>\n"
+      << "    </linearGradient>\n"
+      << "    <radialGradient id=\"ball\" cx=\"0.5\" cy=\"0.5\" r=\"0.5\" fx=\"0.3\" fy=\"0.25\">\n"
+      << "      <stop offset=\"0\" stop-color=\"#FFFFFF\" stop-opacity=\"0.55\"/>\n"
+      << "      <stop offset=\"0.45\" stop-color=\"#FFFFFF\" stop-opacity=\"0\"/>\n"
+      << "      <stop offset=\"1\" stop-color=\"#000000\" stop-opacity=\"0.45\"/>\n"
+      << "    </radialGradient>\n"
+      << "    <clipPath id=\"inside\"><rect x=\"" << at(0.03) << "\" y=\"" << at(0.03)
+      << "\" width=\"" << at(0.94) << "\" height=\"" << at(0.94) << "\" rx=\"" << at(0.17)
+      << "\"/></clipPath>\n"
+      << "  </defs>\n";
+  // The tile with its lit upper rim.
+  svg << "  <rect x=\"" << at(0.03) << "\" y=\"" << at(0.03) << "\" width=\"" << at(0.94)
+      << "\" height=\"" << at(0.94) << "\" rx=\"" << at(0.17) << "\" fill=\"url(#tile)\"/>\n"
+      << "  <rect x=\"" << at(0.03) << "\" y=\"" << at(0.03) << "\" width=\"" << at(0.94)
+      << "\" height=\"" << at(0.94) << "\" rx=\"" << at(0.17)
+      << "\" fill=\"none\" stroke=\"url(#rim)\" stroke-width=\"5\" clip-path=\"url(#inside)\"/>\n";
+  // Shadows of the serpent and the food on the tile.
+  svg << "  <g fill=\"#000000\" fill-opacity=\"0.45\" clip-path=\"url(#inside)\">\n"
+      << "    <path d=\"" << bodyPath(shapes, shadowX, shadowY) << "\"/>\n"
+      << "    <ellipse cx=\"" << at(shapes.head.x + shadowX) << "\" cy=\""
+      << at(shapes.head.y + shadowY) << "\" rx=\"" << at(shapes.headRx) << "\" ry=\""
+      << at(shapes.headRy) << "\"/>\n"
+      << "    <circle cx=\"" << at(shapes.food.x + 0.02) << "\" cy=\"" << at(shapes.food.y + 0.03)
+      << "\" r=\"" << at(shapes.foodR) << "\"/>\n"
+      << "  </g>\n";
+  // The food: a red ball, lit from the upper left.
+  svg << "  <circle cx=\"" << at(shapes.food.x) << "\" cy=\"" << at(shapes.food.y) << "\" r=\""
+      << at(shapes.foodR) << "\" fill=\"" << svgColour(kRed)
+      << "\" stroke=\"#5A1010\" stroke-width=\"3\"/>\n"
+      << "  <circle cx=\"" << at(shapes.food.x) << "\" cy=\"" << at(shapes.food.y) << "\" r=\""
+      << at(shapes.foodR) << "\" fill=\"url(#ball)\"/>\n";
+  // The body: a green tube with a dark outline and a light stripe where the light falls.
+  svg << "  <path d=\"" << bodyPath(shapes, 0, 0) << "\" fill=\"" << svgColour(kGreen)
+      << "\" stroke=\"" << svgColour(kGreenDark)
+      << "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>\n";
+  std::string stripe = "M";
+  for (size_t i = 0; i < shapes.line.size(); i += 4) {
+    if (shapes.along[i] < 0.12) continue;
+    stripe += at(shapes.line[i].x - 0.012) + "," + at(shapes.line[i].y - 0.016) + " ";
+  }
+  stripe.pop_back();
+  svg << "  <path d=\"" << stripe << "\" fill=\"none\" stroke=\"#74D85C\" stroke-opacity=\"0.5\" "
+         "stroke-width=\""
+      << at(0.025) << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+  // The head, its eye looking at the food.
+  svg << "  <ellipse cx=\"" << at(shapes.head.x) << "\" cy=\"" << at(shapes.head.y) << "\" rx=\""
+      << at(shapes.headRx) << "\" ry=\"" << at(shapes.headRy) << "\" fill=\"" << svgColour(kGreen)
+      << "\" stroke=\"" << svgColour(kGreenDark) << "\" stroke-width=\"3\"/>\n"
+      << "  <ellipse cx=\"" << at(shapes.head.x) << "\" cy=\"" << at(shapes.head.y) << "\" rx=\""
+      << at(shapes.headRx) << "\" ry=\"" << at(shapes.headRy) << "\" fill=\"url(#ball)\"/>\n"
+      << "  <circle cx=\"" << at(eye.x) << "\" cy=\"" << at(eye.y) << "\" r=\"" << at(0.034)
+      << "\" fill=\"" << svgColour(kWhite) << "\" stroke=\"" << svgColour(kGreenDark)
+      << "\" stroke-width=\"1.5\"/>\n"
+      << "  <circle cx=\"" << at(eye.x + 0.012) << "\" cy=\"" << at(eye.y) << "\" r=\""
+      << at(0.034 * 0.55) << "\" fill=\"#000000\"/>\n"
+      << "</svg>\n";
+  return svg.str();
+}
+
+bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "make_icon: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  std::printf("wrote %s\n", path.string().c_str());
+  return true;
+}
+
+// The three images of the icon file, in the file's order.
+std::vector<IndexedImage> iconImages() {
+  return {renderImage(32, 4), drawSmall(), renderImage(48, 8)};
+}
+
+bool writeHicolor(const std::filesystem::path& dir) {
+  const std::vector<IndexedImage> images = iconImages();
+  std::vector<RgbaImage> sizes;
+  for (const IndexedImage& image : images) sizes.push_back(fromIndexed(image));
+  for (int size : {64, 128, 256}) sizes.push_back(renderRgba(size));
+  std::sort(sizes.begin(), sizes.end(),
+            [](const RgbaImage& a, const RgbaImage& b) { return a.size < b.size; });
+  bool ok = true;
+  for (const RgbaImage& image : sizes) {
+    const std::string name = std::to_string(image.size) + "x" + std::to_string(image.size);
+    ok = writeFile(dir / name / "apps" / "korvel.png", pngFile(image)) && ok;
+  }
+  return writeFile(dir / "scalable" / "apps" / "korvel.svg", svgFile()) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : "res/korvel.ico";
-  const std::vector<IndexedImage> images = {renderImage(32, 4), drawSmall(), renderImage(48, 8)};
-  const std::string file = icoFile(images);
-  std::ofstream out(path, std::ios::binary);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  if (!out) {
-    std::fprintf(stderr, "make_icon: cannot write %s\n", path.c_str());
-    return 1;
+  if (argc > 1 && std::string(argv[1]) == "--hicolor") {
+    if (argc != 3) {
+      std::fprintf(stderr, "usage: make_icon --hicolor DIR\n");
+      return 2;
+    }
+    return writeHicolor(argv[2]) ? 0 : 1;
   }
-  std::printf("wrote %s\n", path.c_str());
-  return 0;
+  const std::string path = argc > 1 ? argv[1] : "res/korvel.ico";
+  return writeFile(path, icoFile(iconImages())) ? 0 : 1;
 }

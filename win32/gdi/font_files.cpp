@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -95,6 +96,19 @@ std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& 
     return FontFile{reinterpret_cast<const char*>(file), index};
 }
 
+// Without a Chinese font every label of the game is boxes: the player is told once what to
+// install, and the game goes on with whatever font there is.
+void WarnNoChineseFont() {
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        std::fputs(
+            "Korvel: no font with Chinese characters (lang zh-cn) is installed, so the labels show "
+            "as boxes; install fonts-wqy-zenhei or fonts-noto-cjk\n",
+            stderr);
+    }
+}
+
 }  // namespace
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
@@ -112,6 +126,10 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
         file = Match(config.config, kSerifFamilies, weight, italic, true);
     }
     if (!file) {
+        file = Match(config.config, kSansFamilies, weight, italic, true);
+    }
+    if (!file) {
+        WarnNoChineseFont();
         file = Match(config.config, kSansFamilies, weight, italic, false);
     }
     cache.emplace(key, file);

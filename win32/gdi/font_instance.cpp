@@ -320,7 +320,7 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
     }
     std::optional<FontFile> file = FindFontFile(faceUtf8, lf.lfWeight, lf.lfItalic != 0);
     if (!file) {
-        WarnNoFont("fontconfig found no usable font");
+        // The lookup has told the player already which fonts to install.
         return std::make_shared<BoxFont>(lf);
     }
     if (!caches.library) {

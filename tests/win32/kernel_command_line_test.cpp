@@ -1,0 +1,66 @@
+// The options the program answers before its window opens, and the version it reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win32/kernel/command_line.h"
+
+namespace {
+
+using win32::kernel::CommandLine;
+using win32::kernel::ParseCommandLine;
+using Action = CommandLine::Action;
+
+struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    int scale;
+    const char* textHas;  // a piece of the text printed
+};
+
+TEST(CommandLine, ActionsScalesAndErrors) {
+    const std::vector<Case> cases = {
+        {{}, Action::Play, 0, ""},
+        {{"--scale", "1"}, Action::Play, 1, ""},
+        {{"--scale", "4"}, Action::Play, 4, ""},
+        {{"--scale=2"}, Action::Play, 2, ""},
+        {{"--scale", "2", "--scale", "3"}, Action::Play, 3, ""},
+        {{"--help"}, Action::Help, 0, "Usage: korvel [--scale N]"},
+        {{"-h"}, Action::Help, 0, "--version"},
+        {{"--scale", "2", "--version"}, Action::Version, 0, "korvel 9.8.7.6\n"},
+        {{"--version", "--bogus"}, Action::Version, 0, "korvel 9.8.7.6\n"},
+        {{"--bogus"}, Action::Error, 0, "unknown option '--bogus'"},
+        {{"level3"}, Action::Error, 0, "unknown option 'level3'"},
+        {{""}, Action::Error, 0, "unknown option ''"},
+        {{"--bogus", "--help"}, Action::Error, 0, "try 'korvel --help'"},
+        {{"--scale"}, Action::Error, 0, "--scale needs a number from 1 to 4"},
+        {{"--scale", "0"}, Action::Error, 0, "not '0'"},
+        {{"--scale", "5"}, Action::Error, 0, "not '5'"},
+        {{"--scale", "-1"}, Action::Error, 0, "not '-1'"},
+        {{"--scale", "02"}, Action::Error, 0, "not '02'"},
+        {{"--scale", "2x"}, Action::Error, 0, "not '2x'"},
+        {{"--scale", " 2"}, Action::Error, 0, "not ' 2'"},
+        {{"--scale="}, Action::Error, 0, "not ''"},
+        {{"--scale", nullptr}, Action::Error, 0, "not ''"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.arguments) shown += std::string("[") + (a ? a : "null") + "]";
+        const CommandLine result = ParseCommandLine(c.arguments, "9.8.7.6");
+        EXPECT_EQ(result.action, c.action) << shown;
+        EXPECT_EQ(result.scale, c.scale) << shown;
+        EXPECT_NE(result.text.find(c.textHas), std::string::npos) << shown << ": " << result.text;
+        if (c.action == Action::Error) {
+            EXPECT_EQ(result.text.find('\n'), std::string::npos) << "one line: " << shown;
+            EXPECT_TRUE(result.text.starts_with("korvel: ")) << shown;
+        }
+    }
+}
+
+// The version comes from the program's own version resource (FILEVERSION 1, 0, 0, 1).
+TEST(CommandLine, VersionComesFromTheVersionResource) {
+    EXPECT_EQ(win32::kernel::ProgramVersion(), "1.0.0.1");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "win32/kernel/command_line.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "win32/win32.h"
+
+namespace win32::kernel {
+namespace {
+
+// The platform's number for a program's version resource (VS_VERSION_INFO).
+constexpr WORD kVersionResource = 1;
+
+const char kUsage[] =
+    "Usage: korvel [--scale N]\n"
+    "Korvel, a small arcade game: steer the serpent, eat the food, climb ten levels.\n"
+    "\n"
+    "Options:\n"
+    "  --scale N   show the window N times larger, N from 1 to 4\n"
+    "              (default: the desktop's scale)\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Keys: the arrow keys or W, A, S, D steer; Ctrl takes one extra step; Esc asks before\n"
+    "quitting. The manual page korvel(6) explains every label of the game in English.\n";
+
+CommandLine Failure(const std::string& message) {
+    return {CommandLine::Action::Error, "korvel: " + message + " (try 'korvel --help')", 0};
+}
+
+// "1" to "4" exactly: no sign, no spaces, no leading zeros, nothing after the digit.
+int ParseScale(std::string_view text) {
+    return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const char* const> arguments, const std::string& version) {
+    CommandLine result;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i] ? arguments[i] : "";
+        if (argument == "--help" || argument == "-h") {
+            return {CommandLine::Action::Help, kUsage, 0};
+        }
+        if (argument == "--version") {
+            return {CommandLine::Action::Version, "korvel " + version + "\n", 0};
+        }
+        std::string_view value;
+        if (argument == "--scale") {
+            if (i + 1 == arguments.size()) {
+                return Failure("--scale needs a number from 1 to 4");
+            }
+            value = arguments[++i] ? arguments[i] : "";
+        } else if (argument.starts_with("--scale=")) {
+            value = argument.substr(8);
+        } else {
+            return Failure("unknown option '" + std::string(argument) + "'");
+        }
+        result.scale = ParseScale(value);
+        if (result.scale == 0) {
+            return Failure("--scale takes a number from 1 to 4, not '" + std::string(value) + "'");
+        }
+    }
+    return result;
+}
+
+std::string ProgramVersion() {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kVersionResource), RT_VERSION);
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const auto* data = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+    const size_t size = found ? SizeofResource(nullptr, found) : 0;
+    if (!data) {
+        return "";
+    }
+    // VS_VERSIONINFO: three WORDs, the UTF-16 key "VS_VERSION_INFO" with its NUL, padding to a
+    // DWORD, then VS_FIXEDFILEINFO, which begins with its signature.
+    const std::u16string_view key = u"VS_VERSION_INFO";
+    size_t offset = 6 + 2 * (key.size() + 1);
+    offset = (offset + 3) & ~size_t{3};
+    auto dword = [&](size_t at) {
+        return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 |
+               std::uint32_t(data[at + 2]) << 16 | std::uint32_t(data[at + 3]) << 24;
+    };
+    if (size < offset + 16 || dword(offset) != 0xFEEF04BD) {
+        return "";
+    }
+    const std::uint32_t high = dword(offset + 8), low = dword(offset + 12);
+    return std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." +
+           std::to_string(low >> 16) + "." + std::to_string(low & 0xFFFF);
+}
+
+}  // namespace win32::kernel

@@ -1,0 +1,29 @@
+// The program's command line on hosts without Win32: a few options a desktop program answers
+// before it opens its window. The game itself takes no arguments.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace win32::kernel {
+
+struct CommandLine {
+    enum class Action {
+        Play,     // start the game (with `scale` when given)
+        Help,     // print `text` on standard output, exit 0
+        Version,  // print `text` on standard output, exit 0
+        Error,    // print `text` (one line) on standard error, exit 2
+    };
+    Action action = Action::Play;
+    std::string text;
+    int scale = 0;  // 1 to 4 from --scale; 0 when not given
+};
+
+// Reads the arguments after the program name. `version` is the program's version, "1.0.0.1".
+CommandLine ParseCommandLine(std::span<const char* const> arguments, const std::string& version);
+
+// The file version of the program's version resource, "major.minor.build.revision", or "" when
+// the resource is missing or malformed.
+std::string ProgramVersion();
+
+}  // namespace win32::kernel
