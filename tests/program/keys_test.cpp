@@ -183,7 +183,7 @@ TEST_F(GameOverChoice, MainMenuRestoresTheTitleScreen) {
             EXPECT_EQ(gameState.score, 0);
             EXPECT_TRUE(AnyPixel({200, 60, 900, 170}, RGB(0, 170, 0))) << "the title";
         });
-        MoveClient(CHOICE + Ms(200), ENTRY_POINT[2]);
+        MoveClient(CHOICE + Ms(200), EntryPoint(2));
         At(CHOICE + Ms(400), [] { EXPECT_EQ(highlightedEntry, 2) << "hover tracking runs"; });
         Host().StopAt(CHOICE + Ms(500));
     });

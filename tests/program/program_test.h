@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "view/menu.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/win32.h"
 
@@ -41,8 +42,11 @@ constexpr Time BetweenTicks(int k) {
 
 constexpr Time GAME_OVER_CUE = Ms(2870);  // the length of IDW_GAME_OVER
 
-// Client points of the four entries' labels, well inside their hit rectangles.
-constexpr POINT ENTRY_POINT[5] = {{0, 0}, {395, 267}, {395, 317}, {395, 367}, {395, 417}};
+// The middle of an entry's hit rectangle (MENU_START to MENU_QUIT), on its label.
+inline POINT EntryPoint(int entry) {
+    const RECT& hit = MenuItemOf(entry).hit;
+    return {(hit.left + hit.right) / 2, (hit.top + hit.bottom) / 2};
+}
 
 // The flags of the four PlaySoundA forms.
 constexpr DWORD CUE = 0x40005;
@@ -102,7 +106,7 @@ protected:
     // Input and checks in client coordinates of the main window.
     void MoveClient(Time at, POINT client);
     void ClickClient(Time at, POINT client);
-    void ClickEntry(Time at, int entry) { ClickClient(at, ENTRY_POINT[entry]); }
+    void ClickEntry(Time at, int entry) { ClickClient(at, EntryPoint(entry)); }
     void At(Time at, std::function<void()> check) { Host().At(at, std::move(check)); }
     // The game-over dialog's buttons by keyboard, the focus starting on "play again".
     void ChoosePlayAgain(Time at);
