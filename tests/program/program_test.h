@@ -54,44 +54,6 @@ constexpr DWORD LOOP = 0x4000D;
 constexpr DWORD BLOCKING = 0x40004;
 constexpr DWORD STOP = 0x20000;
 
-struct SurfaceCreation {
-    Time at;
-    SurfaceId id;
-};
-
-// The headless host, plus the moments at which surfaces appear and a hook on every sound
-// request (run before the request reaches the headless host).
-class RecordingHost final : public win32::host::Host {
-public:
-    explicit RecordingHost(win32::host::HeadlessOptions options);
-
-    HeadlessHost& Headless() { return *inner_; }
-    const std::vector<SurfaceCreation>& Creations() const { return creations_; }
-    std::function<void(const win32::host::SoundRequest&)> onSound;
-
-    win32::host::Time Now() override;
-    std::int64_t WallClockSeconds() override;
-    std::optional<win32::host::InputEvent> WaitForInput(std::optional<Time> deadline) override;
-    void Block(Time duration) override;
-    SIZE ScreenSize() override;
-    POINT CursorPosition() override;
-    SurfaceId CreateSurface(const win32::host::SurfaceSpec& setup) override;
-    void DestroySurface(SurfaceId id) override;
-    void ShowSurface(SurfaceId id, bool visible) override;
-    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
-    void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
-    void SetSurfaceIcon(SurfaceId id, int width, int height,
-                        std::span<const std::uint32_t> pixels) override;
-    void RaiseSurface(SurfaceId id) override;
-    void Present(SurfaceId id, const win32::Surface& pixels, const RECT& changed) override;
-    bool PlaySound(const win32::host::SoundRequest& request) override;
-    bool OpenUrl(const std::string& url) override;
-
-private:
-    std::unique_ptr<HeadlessHost> inner_;
-    std::vector<SurfaceCreation> creations_;
-};
-
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -101,7 +63,7 @@ protected:
     // virtual time 0, once the main window exists (mainWindow and clientOrigin are set then).
     int RunProgram(const std::function<void()>& script);
 
-    HeadlessHost& Host() { return recording->Headless(); }
+    HeadlessHost& Host() { return *host; }
 
     // Input and checks in client coordinates of the main window.
     void MoveClient(Time at, POINT client);
@@ -123,7 +85,7 @@ protected:
     int VisibleSurfaceCount();
     WNDPROC Screen() const { return (WNDPROC)GetWindowLongA(mainWindow, GWL_WNDPROC); }
 
-    RecordingHost* recording = nullptr;
+    HeadlessHost* host = nullptr;
     HWND mainWindow = NULL;
     POINT clientOrigin = {0, 0};
 };
