@@ -10,7 +10,7 @@ namespace {
 
 using FlowTest = ProgramTest;
 
-constexpr COLORREF TITLE_GREEN = RGB(0, 170, 0);
+constexpr COLORREF TITLE_GREEN = MENU_TITLE_COLOUR;
 constexpr RECT TITLE_AREA = {200, 60, 900, 170};
 
 bool SamePos(CellPos a, CellPos b) {

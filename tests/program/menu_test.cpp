@@ -149,7 +149,7 @@ TEST_F(MenuFrames, AfterAGameTheEntryHighlightedLastDrawsNothingUntilAnotherIsHo
 // The help dialog opens over the framed entry; when it closes, the main window repaints what it
 // covered (erased first): the frame is gone there, the labels are back, the rest is untouched.
 TEST_F(MenuFrames, ClosingTheHelpDialogErasesTheFrameItCoveredAndRepaintsTheLabels) {
-    constexpr COLORREF WHITE = RGB(255, 255, 255);
+    constexpr COLORREF WHITE = MENU_LABEL_COLOUR;
     constexpr RECT LABEL_2{345, 300, 450, 330};
     constexpr POINT OUTSIDE{5, 5};
     RECT covered{};  // the dialog's client, in the main window's client coordinates
@@ -186,7 +186,8 @@ TEST_F(MenuFrames, ClosingTheHelpDialogErasesTheFrameItCoveredAndRepaintsTheLabe
             EXPECT_FALSE(AnyPixel(covered, FRAME_GREEN));
             EXPECT_FALSE(AnyPixel(covered, MARK)) << "erased before the repaint";
             EXPECT_TRUE(AnyPixel(LABEL_2, WHITE)) << "the label is painted again";
-            EXPECT_EQ(Pixel(OUTSIDE.x, OUTSIDE.y), MARK) << "outside the dialog nothing is redrawn";
+            EXPECT_TRUE(PixelIs(OUTSIDE.x, OUTSIDE.y, MARK))
+                << "outside the dialog nothing is redrawn";
             EXPECT_EQ(highlightedEntry, MENU_HELP) << "the frame comes back only on another entry";
         });
         Host().StopAt(CLICK + Ms(400));

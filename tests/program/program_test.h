@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "tests/support/colours.h"
 #include "view/menu.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/win32.h"
@@ -77,6 +78,10 @@ protected:
 
     // What the main window's pixels hold now.
     COLORREF Pixel(int x, int y) const;
+    // For EXPECT_TRUE: the pixel at client (x, y) is `expected`; a failure shows both as RGB.
+    ::testing::AssertionResult PixelIs(int x, int y, COLORREF expected) const {
+        return test_support::ColourAt(x, y, Pixel(x, y), expected);
+    }
     // Whether any pixel of the client rectangle [left, right) x [top, bottom) has `colour`.
     bool AnyPixel(const RECT& area, COLORREF colour) const;
 

@@ -19,7 +19,7 @@ struct ShellCase {
     INT_PTR code;  // 0: success, a value above 32
 };
 
-TEST(GdiShell, OpenHandsTheAddressToTheHost) {
+TEST(ShellExecute, OpenHandsTheAddressToTheHost) {
     const ShellCase cases[] = {
         {"open", "https://korvel.example.org/", 0},
         {nullptr, "https://korvel.example.org/a", 0},
@@ -47,7 +47,7 @@ TEST(GdiShell, OpenHandsTheAddressToTheHost) {
 }
 
 // A desktop with nothing that opens web addresses.
-TEST(GdiShell, NothingToOpenWithMeansNoAssociation) {
+TEST(ShellExecute, NothingToOpenWithMeansNoAssociation) {
     auto& host = win32::host::InstallHeadless({.urlOpenerAvailable = false});
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://korvel.example.org/", nullptr, nullptr,
                                  SW_SHOW)),
@@ -56,7 +56,7 @@ TEST(GdiShell, NothingToOpenWithMeansNoAssociation) {
     win32::host::Uninstall();
 }
 
-TEST(GdiShell, NoHostMeansNoAssociation) {
+TEST(ShellExecute, NoHostMeansNoAssociation) {
     win32::host::Uninstall();
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://korvel.example.org/", nullptr, nullptr,
                                  SW_SHOW)),

@@ -10,10 +10,13 @@
 
 #include "res/resource.h"
 #include "tests/support/builders.h"
+#include "tests/support/colours.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/kernel/resources.h"
 #include "win32/user/icon.h"
 #include "win32/win32.h"
+
+using test_support::PixelIs;
 
 namespace {
 
@@ -60,10 +63,10 @@ TEST(LoadIcon, TheProgramIconHasItsThreeImages) {
     }
     // The 16x16 image is drawn pixel by pixel: its top edge, its tile and its food dot.
     const Image small = ImageOf(icon, 16);
-    EXPECT_EQ(small.At(2, 0), 0xFF34445Au);
-    EXPECT_EQ(small.At(0, 2), 0xFF222C3Au);
-    EXPECT_EQ(small.At(14, 4), 0xFFE0392Bu);
-    EXPECT_EQ(small.At(10, 4), 0xFFF5F5E6u);
+    EXPECT_TRUE(PixelIs(small, 2, 0, 0xFF34445Au));
+    EXPECT_TRUE(PixelIs(small, 0, 2, 0xFF222C3Au));
+    EXPECT_TRUE(PixelIs(small, 14, 4, 0xFFE0392Bu));
+    EXPECT_TRUE(PixelIs(small, 10, 4, 0xFFF5F5E6u));
 
     // Between sizes the next larger image is taken, beyond them the largest.
     EXPECT_EQ(ImageOf(icon, 24).width, 32);
