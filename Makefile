@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GENERATOR ?= Ninja
 
-.PHONY: play test deps build build-asan build-windows test-plain test-asan bench clean
+.PHONY: play test deps build build-asan build-windows test-plain test-asan bench clean format-check format
 
 play: build
 	./build/korvel
@@ -34,7 +34,20 @@ test-asan: build-asan
 	  ctest --output-on-failure -j $(JOBS) -E real_window
 
 bench: build
+	@if [ ! -x build/bench/korvel_bench ]; then \
+	  echo "make bench: the benchmark was not built: Google Benchmark (libbenchmark-dev) was not" \
+	       "found when build/ was configured; install it (make deps) and run make bench again." >&2; \
+	  exit 1; \
+	fi
 	./build/bench/korvel_bench
+
+# The format check: every tracked C++ file as .clang-format says, with the pinned clang-format.
+# Not yet part of `make test` (see HACKING.md, "Formatting").
+format-check: deps
+	@bash tools/check-format.sh
+
+format: deps
+	@bash tools/check-format.sh --fix
 
 clean:
 	rm -rf build build-asan build-windows

@@ -8,6 +8,9 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
   llvm-14 clang-14 g++-mingw-w64-i686
+  # the format check (tools/check-format.sh): the version is pinned, other versions format
+  # differently
+  clang-format-14
   # fonts the game's text resolves to ("黑体" a CJK sans, "宋体" a CJK serif)
   fonts-wqy-zenhei fonts-arphic-uming
   # opening the author's web page

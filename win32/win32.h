@@ -10,6 +10,8 @@
 #ifdef _WIN32
 
 #include <windows.h>
+
+// These two need <windows.h> before them.
 #include <mmsystem.h>
 #include <shellapi.h>
 

@@ -12,8 +12,8 @@
 namespace dialog_test {
 
 // The .res and template builders are the shared ones.
-using test_support::OrdinalClassTemplate;
 using test_support::Ord;
+using test_support::OrdinalClassTemplate;
 using test_support::ResEntry;
 using test_support::ResFile;
 using test_support::Str;

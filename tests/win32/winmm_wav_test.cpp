@@ -10,10 +10,10 @@
 
 namespace {
 
-using win32::winmm::ParseWav;
 using test_support::Bytes;
 using test_support::MakeWav;
 using test_support::WavSpec;
+using win32::winmm::ParseWav;
 
 struct Case {
     std::string name;
