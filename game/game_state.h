@@ -46,7 +46,8 @@ constexpr UINT UM_LEVEL_UP = WM_USER + 104;
 
 // The game, as it stands; program-start values until the first reset.
 extern GameState gameState;
-// The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5).
+// The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5):
+// what `gameState` holds at load time. For the tests, which start each case from them.
 GameState ProgramStartState();
 
 // The trailing cell's index, `length` kept within the 512 entries: every loop over the cells
