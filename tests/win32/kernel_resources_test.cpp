@@ -11,8 +11,8 @@
 
 namespace {
 
-using dialog_test::ResEntry;
 using dialog_test::Ord;
+using dialog_test::ResEntry;
 using dialog_test::ResFile;
 using dialog_test::Str;
 using win32::kernel::FindResourceData;
@@ -186,7 +186,8 @@ TEST(Resources, HandlesDoNotOutliveTheFileTheyCameFrom) {
     ASSERT_NE(program, nullptr);
     HRSRC replaced = nullptr;
     {
-        const auto file = ResFile({ResEntry(Ord(5), Ord(IDD_HELP), 0x0804, Bytes("a test template"))});
+        const auto file =
+            ResFile({ResEntry(Ord(5), Ord(IDD_HELP), 0x0804, Bytes("a test template"))});
         win32::kernel::ScopedResourceFile scope(file);
         EXPECT_EQ(SizeofResource(nullptr, program), 0u);
         replaced = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_HELP), RT_DIALOG);

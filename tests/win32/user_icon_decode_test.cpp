@@ -136,8 +136,8 @@ Bytes MakeGroup(WORD reserved, WORD type, WORD count, unsigned entriesPresent) {
     std::vector<test_support::IconGroupItem> items;
     for (unsigned i = 0; i < entriesPresent; ++i) {
         const auto side = static_cast<std::uint8_t>(i == 0 ? 0 : 16 * i);
-        items.push_back({side, side, 16, 1, static_cast<WORD>(4 + i), 100 + i,
-                         static_cast<WORD>(7 + i)});
+        items.push_back(
+            {side, side, 16, 1, static_cast<WORD>(4 + i), 100 + i, static_cast<WORD>(7 + i)});
     }
     return test_support::MakeIconGroup(reserved, type, count, items);
 }
