@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GENERATOR ?= Ninja
 
 .PHONY: play test deps deps-play build build-asan build-windows test-plain test-asan bench clean
-.PHONY: package test-wine
+.PHONY: package test-wine format-check format
 
 # Only the game: no tests, no benchmarks, none of the test tools.
 play: deps-play
@@ -59,7 +59,20 @@ test-wine: deps build build-windows
 	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
 
 bench: build
+	@if [ ! -x build/bench/korvel_bench ]; then \
+	  echo "make bench: the benchmark was not built: Google Benchmark (libbenchmark-dev) was not" \
+	       "found when build/ was configured; install it (make deps) and run make bench again." >&2; \
+	  exit 1; \
+	fi
 	./build/bench/korvel_bench
+
+# The format check: every tracked C++ file as .clang-format says, with the pinned clang-format.
+# Not yet part of `make test` (see HACKING.md, "Formatting").
+format-check: deps
+	@bash tools/check-format.sh
+
+format: deps
+	@bash tools/check-format.sh --fix
 
 clean:
 	rm -rf build build-asan build-windows build-package

@@ -1,22 +1,19 @@
 // The four forms of PlaySoundA the program uses.
 #include "app/cues.h"
 
+#include "app/program_instance.h"
 #include "res/resource.h"
 
-static HMODULE ModuleOf(HWND window) {
-    return (HMODULE)GetWindowLongA(window, GWL_HINSTANCE);
-}
-
 void PlayCue(HWND window, int sound) {
-    PlaySoundA(MAKEINTRESOURCE(sound), ModuleOf(window), SND_RESOURCE | SND_ASYNC);
+    PlaySoundA(MAKEINTRESOURCE(sound), InstanceOf(window), SND_RESOURCE | SND_ASYNC);
 }
 
 void PlayLoop(HWND window, int sound) {
-    PlaySoundA(MAKEINTRESOURCE(sound), ModuleOf(window), SND_RESOURCE | SND_ASYNC | SND_LOOP);
+    PlaySoundA(MAKEINTRESOURCE(sound), InstanceOf(window), SND_RESOURCE | SND_ASYNC | SND_LOOP);
 }
 
 void PlayBlocking(HWND window, int sound) {
-    PlaySoundA(MAKEINTRESOURCE(sound), ModuleOf(window), SND_RESOURCE);
+    PlaySoundA(MAKEINTRESOURCE(sound), InstanceOf(window), SND_RESOURCE);
 }
 
 void StopSound() {

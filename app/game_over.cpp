@@ -1,5 +1,7 @@
 // The end of a game: the game-over cue, the dialog, and the three ways on.
 #include "app/cues.h"
+#include "app/messages.h"
+#include "app/program_instance.h"
 #include "app/screens.h"
 #include "game/game_state.h"
 #include "res/resource.h"
@@ -7,7 +9,7 @@
 
 // The intro at once: the posted WM_TIMER is taken before the repaint, so the intro is first
 // painted with the new food in place.
-void RestartGame(HWND window) {
+static void RestartGame(HWND window) {
     ResetGame();
     InstallScreen(window, IntroWndProc);
     PostMessageA(window, WM_TIMER, TIMER_INTRO, 0);
@@ -29,9 +31,8 @@ void HandleGameOver(HWND window) {
     PlayBlocking(window, IDW_GAME_OVER);
     // Carried out behind the dialog: border, walls and food, the serpent gone.
     InvalidateRect(window, NULL, TRUE);
-    HINSTANCE instance = (HINSTANCE)GetWindowLongA(window, GWL_HINSTANCE);
-    INT_PTR choice =
-        DialogBoxParamA(instance, MAKEINTRESOURCE(IDD_GAME_OVER), window, GameOverDlgProc, 0);
+    INT_PTR choice = DialogBoxParamA(InstanceOf(window), MAKEINTRESOURCE(IDD_GAME_OVER), window,
+                                     GameOverDlgProc, 0);
     switch (choice) {
         case GO_PLAY_AGAIN:
             RestartGame(window);

@@ -1,21 +1,12 @@
 // The intro screen: the board of the level, a get-ready pause, then the go signal.
 #include <ctime>
 
+#include "app/board_window.h"
 #include "app/cues.h"
+#include "app/messages.h"
 #include "app/screens.h"
 #include "game/food.h"
-#include "game/game_state.h"
-#include "game/levels.h"
 #include "res/resource.h"
-#include "view/board.h"
-
-// WM_PAINT of the intro and playing screens: border, walls and food, never the serpent.
-void PaintBoardWindow(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    PaintBoard(window, dc, gameState.food.x, gameState.food.y, LEVEL_TABLE, gameState.levelIndex);
-    EndPaint(window, &paint);
-}
 
 // The ready stage. No repaint is asked for: the food shows at the next WM_PAINT. After play
 // again there is no TIMER_INTRO to kill (the stage came by a posted WM_TIMER).

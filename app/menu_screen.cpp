@@ -1,26 +1,12 @@
-// The title menu screen, and the class procedure that stands in front of it until the first
-// game starts.
+// The title menu screen: its window procedure. The painting, the hit test and the hover frame
+// are in view/menu.h; what a click does is in app/menu_actions.h.
 #include "app/cues.h"
+#include "app/menu_actions.h"
+#include "app/messages.h"
+#include "app/program_instance.h"
 #include "app/screens.h"
-#include "game/game_state.h"
 #include "res/resource.h"
 #include "view/menu.h"
-
-HINSTANCE programInstance = NULL;
-
-void InstallScreen(HWND window, WNDPROC procedure) {
-    SetWindowLongA(window, GWL_WNDPROC, (LONG)procedure);
-}
-
-// MenuWndProc answers 1125 only for UM_ADVANCE, after installing IntroWndProc itself; installing
-// it once more here changes nothing. The check is on the answer, whatever the message.
-LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = MenuWndProc(window, message, wParam, lParam);
-    if (result == 1125) {
-        InstallScreen(window, IntroWndProc);
-    }
-    return result;
-}
 
 static void PaintMenuWindow(HWND window) {
     PAINTSTRUCT paint;
@@ -36,7 +22,7 @@ static LRESULT LeaveMenu(HWND window) {
     InstallScreen(window, IntroWndProc);
     SetTimer(window, TIMER_INTRO, 500, NULL);
     StopSound();
-    return 1125;
+    return ADVANCED_FROM_MENU;
 }
 
 static void ShowMenu(HWND window) {
@@ -47,7 +33,7 @@ static void ShowMenu(HWND window) {
 LRESULT CALLBACK MenuWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            programInstance = (HINSTANCE)GetWindowLongA(window, GWL_HINSTANCE);
+            programInstance = InstanceOf(window);
             // Handled once the loop runs, after UpdateWindow has painted the title.
             PostMessageA(window, UM_SHOW_MENU, 0, 0);
             return 0;

@@ -39,15 +39,15 @@ struct GameState {
 constexpr CellPos START_CELL = {10, 20};
 constexpr CellPos FOOD_HIDDEN = {-10, -10};
 
-// Private messages of the main window, always posted with wParam 0 and lParam 0.
-constexpr UINT UM_ADVANCE = WM_USER + 101;
+// What the tick posts to the main window, with wParam 0 and lParam 0. The program's other
+// private messages are its own (app/messages.h).
 constexpr UINT UM_GAME_OVER = WM_USER + 103;
 constexpr UINT UM_LEVEL_UP = WM_USER + 104;
-constexpr UINT UM_SHOW_MENU = WM_USER + 106;
 
 // The game, as it stands; program-start values until the first reset.
 extern GameState gameState;
-// The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5).
+// The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5):
+// what `gameState` holds at load time. For the tests, which start each case from them.
 GameState ProgramStartState();
 
 // The trailing cell's index, `length` kept within the 512 entries: every loop over the cells

@@ -45,7 +45,8 @@ PixelSegment SegmentPixels(const ClientRect& client, int levelIndex, int slot); 
 PixelSegment SegmentDrawPixels(const ClientRect& client, int levelIndex, int slot);  // drawing rule
 std::vector<CellPos> SegmentBricks(const ClientRect& client, int levelIndex, int slot);
 std::vector<CellPos> BrickRun(const PixelSegment& p);
-// The steps behind the rules above, on any wall or converted segment.
+// The steps behind the rules above, on any wall or converted segment. Only levels.cpp uses them;
+// they are declared here for the tests, which check each step on its own.
 PixelSegment WallToPixels(const ClientRect& client, const WallSegment& wall);  // truncated only
 int SnapToGrid(int v);  // the next multiple of 10 strictly above v (for v >= 0)
 PixelSegment SegmentPixels(const ClientRect& client, const WallSegment& wall);      // collision

@@ -1,5 +1,6 @@
 # Fails when anything under game/ includes SDL, the host seam or a window system's header.
 file(GLOB_RECURSE files ${GAME_DIR}/*.h ${GAME_DIR}/*.cpp)
+list(LENGTH files count)
 set(bad "")
 foreach(f ${files})
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
@@ -13,4 +14,4 @@ if(bad)
   string(REPLACE ";" "\n" bad "${bad}")
   message(FATAL_ERROR "game/ must not include a window system:\n${bad}")
 endif()
-message(STATUS "game/ includes no window system (${CMAKE_CURRENT_LIST_LENGTH} checked)")
+message(STATUS "game/ includes no window system (${count} files checked)")

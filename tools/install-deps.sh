@@ -22,6 +22,9 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14
   g++-mingw-w64-i686
+  # the format check (tools/check-format.sh): the version is pinned, other versions format
+  # differently
+  clang-format-14
   # the real-window test: a virtual display, a window manager, input and screenshots
   xvfb openbox xdotool wmctrl x11-utils imagemagick
   # the Debian package and its checks

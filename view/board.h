@@ -5,9 +5,11 @@
 #include "game/levels.h"
 #include "win32/win32.h"
 
+// The board's colours, shared with the tests. The food's outline is the white stock pen.
+constexpr COLORREF BRICK_OUTLINE = RGB(128, 128, 128);
+constexpr COLORREF BRICK_FILL = RGB(192, 192, 192);
+constexpr COLORREF FOOD_FILL = RGB(255, 0, 0);
+
+// Border and walls with the 3-pixel brick pen and brush, then the food at (foodX, foodY).
 void PaintBoard(HWND window, HDC dc, int foodX, int foodY, const LevelLayout* levels,
                 int levelIndex);
-void DrawBorder(HWND window, HDC dc);
-void DrawWalls(HWND window, HDC dc, const LevelLayout* levels, int levelIndex);
-void DrawBrickRun(HDC dc, const PixelSegment& segment);
-void DrawFood(HDC dc, int x, int y);

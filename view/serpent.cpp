@@ -5,9 +5,21 @@
 
 #include "game/game_state.h"
 
-static constexpr COLORREF SERPENT_OUTLINE = RGB(0, 128, 0);
-static constexpr COLORREF SERPENT_FILL = RGB(0, 255, 0);
-static constexpr COLORREF BACKGROUND = RGB(0, 0, 0);
+// Its own device context; the same 3-pixel pen with square corners covers the green square
+// drawn there completely.
+static void PaintTrailingCell(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    HPEN pen = CreatePen(PS_SOLID, 3, TRAILING_CELL_COLOUR);
+    HBRUSH brush = CreateSolidBrush(TRAILING_CELL_COLOUR);
+    HGDIOBJ previousPen = SelectObject(dc, pen);
+    HGDIOBJ previousBrush = SelectObject(dc, brush);
+    Rectangle(dc, x, y, x + CELL_SIZE, y + CELL_SIZE);
+    SelectObject(dc, previousPen);
+    SelectObject(dc, previousBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+}
 
 // Cells 0 to `length`, the trailing cell included, then the black square over the trailing
 // cell. Drawn before the tick's move: the screen shows where the last move left the serpent.
@@ -24,22 +36,6 @@ void DrawSerpent(HWND window) {
         RoundRect(dc, cell.x, cell.y, cell.x + CELL_SIZE, cell.y + CELL_SIZE, 3, 3);
     }
     PaintTrailingCell(window, serpent.cells[trailing].x, serpent.cells[trailing].y);
-    SelectObject(dc, previousPen);
-    SelectObject(dc, previousBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-    ReleaseDC(window, dc);
-}
-
-// Its own device context; the same 3-pixel pen with square corners covers the green square
-// drawn there completely.
-void PaintTrailingCell(HWND window, int x, int y) {
-    HDC dc = GetDC(window);
-    HPEN pen = CreatePen(PS_SOLID, 3, BACKGROUND);
-    HBRUSH brush = CreateSolidBrush(BACKGROUND);
-    HGDIOBJ previousPen = SelectObject(dc, pen);
-    HGDIOBJ previousBrush = SelectObject(dc, brush);
-    Rectangle(dc, x, y, x + CELL_SIZE, y + CELL_SIZE);
     SelectObject(dc, previousPen);
     SelectObject(dc, previousBrush);
     DeleteObject(pen);

@@ -5,7 +5,9 @@
 
 char statusText[STATUS_TEXT_SIZE];
 
-int StatusProgress(int score) {
+// Progress towards the next level: foods since the last 100 points, and from 1000 points on
+// (past the last level change) foods since 1000, without wrapping.
+static int StatusProgress(int score) {
     if (score < 1000) {
         return (score / 10) % 10;
     }

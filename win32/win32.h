@@ -1,13 +1,17 @@
 // The one header that Korvel's game code includes for the window system.
 //
-// On Windows it is the system's own headers. Everywhere else it declares the subset of the
-// Win32 interface that the game uses, implemented by this folder on SDL2, FreeType and
-// fontconfig. Narrow strings are code page 936 (GBK), as on a Chinese-locale Windows.
+// On Windows it is the system's own headers. Everywhere else it declares a subset of the Win32
+// interface, implemented by this folder on SDL2, FreeType and fontconfig: the calls the game
+// makes, and the few more that the layer's own dialog manager, controls and message boxes are
+// built from and that the tests look and poke through (GetPixel, SetPixel, GetFocus, PeekMessageA,
+// ...). Narrow strings are code page 936 (GBK), as on a Chinese-locale Windows.
 #pragma once
 
 #ifdef _WIN32
 
 #include <windows.h>
+
+// These two need <windows.h> before them.
 #include <mmsystem.h>
 #include <shellapi.h>
 
@@ -508,7 +512,6 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
 // Painting
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-BOOL WINAPI ValidateRect(HWND window, const RECT* rect);
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC WINAPI GetDC(HWND window);

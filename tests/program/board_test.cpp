@@ -5,43 +5,28 @@
 #include "program_test.h"
 #include "view/menu.h"
 #include "view/serpent.h"
+#include "window_fixture.h"
 
 namespace program_test {
 namespace {
 
-constexpr COLORREF BLACK = RGB(0, 0, 0);
-constexpr COLORREF BRICK_FILL = RGB(192, 192, 192);
-constexpr COLORREF BRICK_OUTLINE = RGB(128, 128, 128);
-constexpr COLORREF FOOD_RED = RGB(255, 0, 0);
-constexpr COLORREF FOOD_RIM = RGB(255, 255, 255);
-constexpr COLORREF SERPENT_FILL = RGB(0, 255, 0);
-constexpr COLORREF SERPENT_OUTLINE = RGB(0, 128, 0);
+// The board's colours are the program's own (view/board.h, view/serpent.h).
+constexpr COLORREF BLACK = RGB(0, 0, 0);           // the class background
+constexpr COLORREF FOOD_RIM = RGB(255, 255, 255);  // the white stock pen
 
 // Windows of an exact client size (popups have no frame) on the headless host. The board's
 // geometry comes from one window; the drawing can go to a larger canvas, so that the bricks
 // that fall outside the board's client area can still be seen.
-class BoardTest : public ::testing::Test {
+class BoardTest : public WindowFixture<> {
 protected:
-    void SetUp() override {
-        gameState = ProgramStartState();
-        win32::host::InstallHeadless();
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(NULL);
-        windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-        windowClass.lpszClassName = "KorvelBoardTest";
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-    }
     void TearDown() override {
         if (canvasDC != NULL) {
             ReleaseDC(canvas, canvasDC);
         }
-        win32::host::Uninstall();
+        WindowFixture::TearDown();
     }
     HWND MakeWindow(int width, int height) {
-        HWND window = CreateWindowExA(0, "KorvelBoardTest", "", WS_POPUP, 0, 0, width, height, NULL,
-                                      NULL, GetModuleHandleA(NULL), NULL);
-        ShowWindow(window, SW_SHOW);
+        HWND window = WindowFixture::MakeWindow(width, height);
         RECT client;
         GetClientRect(window, &client);
         EXPECT_EQ(client.right, width);
@@ -57,6 +42,9 @@ protected:
         return canvasDC;
     }
     COLORREF At(int x, int y) const { return GetPixel(canvasDC, x, y); }
+    ::testing::AssertionResult CanvasPixelIs(int x, int y, COLORREF expected) const {
+        return test_support::ColourAt(x, y, At(x, y), expected);
+    }
     // A brick with its top-left corner at (x, y): grey fill inside, darker outline on top.
     bool BrickAt(int x, int y) const {
         return At(x + 5, y + 5) == BRICK_FILL && At(x + 5, y + 1) == BRICK_OUTLINE;
@@ -119,8 +107,8 @@ TEST_P(BorderTest, RowsOf81AndColumnsOf61Bricks) {
         EXPECT_TRUE(BrickAt(0, 10 * j)) << "left column, y " << 10 * j;
         EXPECT_TRUE(BrickAt(c.rightColumn, 10 * j)) << "right column, y " << 10 * j;
     }
-    EXPECT_EQ(At(5, 615), BLACK) << "no 62nd brick in the left column";
-    EXPECT_EQ(At(c.rightColumn + 5, 615), BLACK);
+    EXPECT_TRUE(CanvasPixelIs(5, 615, BLACK)) << "no 62nd brick in the left column";
+    EXPECT_TRUE(CanvasPixelIs(c.rightColumn + 5, 615, BLACK));
 
     // The rows are drawn before the columns, which cover their ends; x = 800 is the 81st brick,
     // outside the client and right of the right column.
@@ -129,9 +117,10 @@ TEST_P(BorderTest, RowsOf81AndColumnsOf61Bricks) {
         EXPECT_TRUE(BrickAt(x, c.bottomRow)) << "bottom row, x " << x;
     }
     for (int y : {0, c.bottomRow}) {
-        EXPECT_EQ(At(806, y + 5), BRICK_FILL) << "the 81st brick of the row at y " << y;
-        EXPECT_EQ(At(808, y + 5), BRICK_OUTLINE);
-        EXPECT_EQ(At(815, y + 5), BLACK) << "no 82nd brick";
+        EXPECT_TRUE(CanvasPixelIs(806, y + 5, BRICK_FILL))
+            << "the 81st brick of the row at y " << y;
+        EXPECT_TRUE(CanvasPixelIs(808, y + 5, BRICK_OUTLINE));
+        EXPECT_TRUE(CanvasPixelIs(815, y + 5, BLACK)) << "no 82nd brick";
     }
     EXPECT_FALSE(BrickAt(10, c.bottomRow - 10)) << "nothing inside the border";
 }
@@ -197,14 +186,14 @@ TEST_F(BoardTest, TheFoodIsARedDiscWithAWhiteRimAndHiddenFoodShowsNothing) {
     HWND board = MakeWindow(800, 600);
     HDC dc = Canvas();
     PaintBoard(board, dc, FOOD_HIDDEN.x, FOOD_HIDDEN.y, LEVEL_TABLE, 0);
-    EXPECT_EQ(CountPixels(FOOD_RED, 900, 700), 0);
+    EXPECT_EQ(CountPixels(FOOD_FILL, 900, 700), 0);
     EXPECT_EQ(CountPixels(FOOD_RIM, 900, 700), 0);
 
     PaintBoard(board, dc, 400, 200, LEVEL_TABLE, 0);
-    EXPECT_EQ(At(405, 205), FOOD_RED);
-    EXPECT_EQ(At(405, 200), FOOD_RIM);
-    EXPECT_EQ(At(400, 200), BLACK) << "a disc, not a square";
-    EXPECT_GT(CountPixels(FOOD_RED, 900, 700), 20);
+    EXPECT_TRUE(CanvasPixelIs(405, 205, FOOD_FILL));
+    EXPECT_TRUE(CanvasPixelIs(405, 200, FOOD_RIM));
+    EXPECT_TRUE(CanvasPixelIs(400, 200, BLACK)) << "a disc, not a square";
+    EXPECT_GT(CountPixels(FOOD_FILL, 900, 700), 20);
 }
 
 std::string Lines(std::initializer_list<const char*> rows) {
@@ -261,7 +250,7 @@ TEST_F(BoardTest, TheFoodPixelByPixel) {
     HDC dc = Canvas();
     PaintBoard(board, dc, 400, 200, LEVEL_TABLE, 0);
     // clang-format off
-    EXPECT_EQ(Art(399, 199, 12, 12, {{'.', BLACK}, {'#', FOOD_RIM}, {'o', FOOD_RED}}),
+    EXPECT_EQ(Art(399, 199, 12, 12, {{'.', BLACK}, {'#', FOOD_RIM}, {'o', FOOD_FILL}}),
               Lines({
                   "............",
                   "....####....",
@@ -400,8 +389,8 @@ TEST_F(RepaintTest, AnErasingRepaintRemovesTheSerpentANonErasingOneKeepsIt) {
         ClickEntry(CLICK, 1);
         At(AfterTick(5), [&] {
             // Drawn before the move: the head as it stood, now cells[1].
-            EXPECT_EQ(Pixel(gameState.serpent.cells[1].x + 5, gameState.serpent.cells[1].y + 5),
-                      SERPENT_FILL);
+            EXPECT_TRUE(PixelIs(gameState.serpent.cells[1].x + 5, gameState.serpent.cells[1].y + 5,
+                                SERPENT_FILL));
             InvalidateRect(mainWindow, NULL, FALSE);
         });
         poke(AfterTick(5) + Ms(1));
@@ -412,7 +401,7 @@ TEST_F(RepaintTest, AnErasingRepaintRemovesTheSerpentANonErasingOneKeepsIt) {
         poke(AfterTick(5) + Ms(3));
         At(AfterTick(5) + Ms(4), [&] {
             EXPECT_FALSE(serpentShown());
-            EXPECT_EQ(Pixel(5, 5), BRICK_FILL) << "the board is painted again";
+            EXPECT_TRUE(PixelIs(5, 5, BRICK_FILL)) << "the board is painted again";
         });
         At(AfterTick(6), [&] { EXPECT_TRUE(serpentShown()); });
         Host().StopAt(BetweenTicks(6));

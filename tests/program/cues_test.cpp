@@ -81,8 +81,8 @@ TEST_P(CuesTest, EverySoundInOrderWithItsFlags) {
     // The dialog appears only when the game-over cue has played to its end.
     const SoundLogEntry& gameOver = heard[6];
     EXPECT_GE(gameOver.length, GAME_OVER_CUE);
-    ASSERT_GE(recording->Creations().size(), 2u);
-    EXPECT_EQ(recording->Creations()[1].at, gameOver.at + gameOver.length);
+    ASSERT_GE(Host().CreationLog().size(), 2u);
+    EXPECT_EQ(Host().CreationLog()[1].at, gameOver.at + gameOver.length);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,9 @@
 #include "app/screens.h"
 #include "program_test.h"
 #include "res/resource.h"
+#include "view/board.h"
 #include "view/menu.h"
+#include "view/serpent.h"
 
 namespace program_test {
 namespace {
@@ -36,8 +38,8 @@ TEST_F(GameOverDialogTest, FocusOnPlayAgainBannerInPixelsAndEscLeavesItOpen) {
             EXPECT_EQ(place.right - place.left, 400);
             EXPECT_EQ(place.bottom - place.top, 50);
             // Behind the dialog the erasing repaint has left the board without the serpent.
-            EXPECT_FALSE(AnyPixel({0, 0, 801, 601}, RGB(0, 255, 0)));
-            EXPECT_EQ(Pixel(5, 5), RGB(192, 192, 192));
+            EXPECT_FALSE(AnyPixel({0, 0, 801, 601}, SERPENT_FILL));
+            EXPECT_TRUE(PixelIs(5, 5, BRICK_FILL));
         });
         Host().KeyAt(OPEN + Ms(200), VK_ESCAPE);
         At(OPEN + Ms(300), [&] {

@@ -10,7 +10,7 @@ namespace {
 
 using FlowTest = ProgramTest;
 
-constexpr COLORREF TITLE_GREEN = RGB(0, 170, 0);
+constexpr COLORREF TITLE_GREEN = MENU_TITLE_COLOUR;
 constexpr RECT TITLE_AREA = {200, 60, 900, 170};
 
 bool SamePos(CellPos a, CellPos b) {
@@ -20,12 +20,12 @@ bool SamePos(CellPos a, CellPos b) {
 TEST_F(FlowTest, TheTitleIsOnTheWindowBeforeTheTitleMusicStarts) {
     bool titleOnFirstSound = false;
     int soundsHeard = 0;
-    recording->onSound = [&](const win32::host::SoundRequest&) {
+    Host().OnSound([&](const win32::host::SoundRequest&) {
         if (soundsHeard++ == 0) {
             mainWindow = GetActiveWindow();
             titleOnFirstSound = AnyPixel(TITLE_AREA, TITLE_GREEN);
         }
-    };
+    });
     EXPECT_EQ(RunProgram([&] { Host().StopAt(Ms(300)); }), 0);
     ASSERT_FALSE(Sounds().empty());
     EXPECT_EQ(Sounds()[0].resourceId, IDW_MENU_MUSIC);

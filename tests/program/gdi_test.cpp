@@ -27,7 +27,7 @@ TEST_F(GdiTest, NothingAccumulatesOverPaintsHoversStepsAndDialogs) {
         // The title: forty hovers over the four entries and ten repaints.
         Time at = Ms(20);
         for (int i = 0; i < 40; ++i, at += Ms(70)) {
-            MoveClient(at, ENTRY_POINT[1 + i % 4]);
+            MoveClient(at, EntryPoint(1 + i % 4));
             if (i % 4 == 0) {
                 At(at + Ms(1), [&] { InvalidateRect(mainWindow, NULL, TRUE); });
             }
@@ -36,7 +36,7 @@ TEST_F(GdiTest, NothingAccumulatesOverPaintsHoversStepsAndDialogs) {
         // Games: a level-up in the first, then each ends in the border and is played again.
         const Time click = at + Ms(100);
         const Time firstTick = click + Ms(2200);
-        MoveClient(click - Ms(10), ENTRY_POINT[1]);
+        MoveClient(click - Ms(10), EntryPoint(1));
         ClickEntry(click, 1);
         At(firstTick + Ms(300), [] {
             gameState.score = 90;

@@ -3,6 +3,7 @@
 #include "app/screens.h"
 #include "program_test.h"
 #include "res/resource.h"
+#include "view/board.h"
 #include "view/menu.h"
 
 namespace program_test {
@@ -152,7 +153,7 @@ TEST_F(GameOverChoice, PlayAgainStartsTheReadyStageAtOnce) {
             EXPECT_EQ(Screen(), IntroWndProc);
             EXPECT_EQ(gameState.score, 0);
             EXPECT_TRUE(SamePos(Head(), START_CELL));
-            EXPECT_EQ(Pixel(gameState.food.x + 5, gameState.food.y + 5), RGB(255, 0, 0))
+            EXPECT_TRUE(PixelIs(gameState.food.x + 5, gameState.food.y + 5, FOOD_FILL))
                 << "the food shows during this intro";
             EXPECT_EQ(CaptionBytes(), StatusBytes(1, 30, 3)) << "the last game's status line";
             EXPECT_TRUE(SamePos(gameState.food, firstFood)) << "seeded again, in the same second";
@@ -181,9 +182,9 @@ TEST_F(GameOverChoice, MainMenuRestoresTheTitleScreen) {
             EXPECT_EQ(CaptionBytes(), "Korvel");
             EXPECT_EQ(gameState.levelIndex, 0);
             EXPECT_EQ(gameState.score, 0);
-            EXPECT_TRUE(AnyPixel({200, 60, 900, 170}, RGB(0, 170, 0))) << "the title";
+            EXPECT_TRUE(AnyPixel({200, 60, 900, 170}, MENU_TITLE_COLOUR)) << "the title";
         });
-        MoveClient(CHOICE + Ms(200), ENTRY_POINT[2]);
+        MoveClient(CHOICE + Ms(200), EntryPoint(2));
         At(CHOICE + Ms(400), [] { EXPECT_EQ(highlightedEntry, 2) << "hover tracking runs"; });
         Host().StopAt(CHOICE + Ms(500));
     });

@@ -1,5 +1,6 @@
 // The title menu: its hit rectangles, the hover frame and what a click on each entry does.
 #include "view/menu.h"
+#include "app/menu_actions.h"
 #include "app/screens.h"
 #include "program_test.h"
 #include "res/resource.h"
@@ -9,14 +10,16 @@ namespace {
 
 using MenuTest = ProgramTest;
 
-constexpr COLORREF BLACK = RGB(0, 0, 0);
-constexpr COLORREF FRAME_GREEN = RGB(0, 128, 0);
+constexpr COLORREF BLACK = MENU_ERASING_COLOUR;
+constexpr COLORREF FRAME_GREEN = MENU_HIGHLIGHT_COLOUR;
 constexpr COLORREF MARK = RGB(1, 2, 3);  // painted by the test, never by the program
 
-// A point on each side of the frame outline (335, top) to (460, top + 45) of an entry.
+// A point in the middle of each side of an entry's frame outline.
 std::vector<POINT> FramePoints(int entry) {
-    const LONG top = 50 * entry + 190;
-    return {{397, top}, {335, top + 22}, {460, top + 22}, {397, top + 45}};
+    const RECT& f = MenuItemOf(entry).frame;
+    const LONG midX = (f.left + f.right) / 2;
+    const LONG midY = (f.top + f.bottom) / 2;
+    return {{midX, f.top}, {f.left, midY}, {f.right, midY}, {midX, f.bottom}};
 }
 
 class MenuFrames : public MenuTest {
@@ -74,13 +77,33 @@ TEST_F(MenuTest, HitTestFollowsTheFourRectangles) {
     }
 }
 
+// Entry n's frame has its top edge at 50 n + 190 and holds the hit rectangle strictly inside,
+// so that the frame lines themselves are no entry; the label starts inside the frame too.
+TEST(MenuTable, EachFrameSurroundsItsHitRectangleAndLabel) {
+    for (int entry = MENU_START; entry <= MENU_QUIT; ++entry) {
+        const MenuItem& item = MenuItemOf(entry);
+        SCOPED_TRACE("entry " + std::to_string(entry));
+        EXPECT_EQ(item.id, entry);
+        EXPECT_EQ(item.frame.top, 50 * entry + 190);
+        EXPECT_EQ(item.frame.left, 335);
+        EXPECT_EQ(item.frame.right, 460);
+        EXPECT_EQ(item.frame.bottom, item.frame.top + 45);
+        EXPECT_GT(item.hit.left, item.frame.left);
+        EXPECT_LT(item.hit.right, item.frame.right);
+        EXPECT_GT(item.hit.top, item.frame.top);
+        EXPECT_LT(item.hit.bottom, item.frame.bottom);
+        EXPECT_GT(item.x, item.frame.left);
+        EXPECT_GT(item.y, item.frame.top);
+    }
+}
+
 TEST_F(MenuFrames, TheFrameFollowsTheCursorAndOnlyAChangeOfEntryDraws) {
     RunProgram([&] {
         At(Ms(100), [&] {
             ExpectFrameOn(0);
             EXPECT_EQ(highlightedEntry, 0);
         });
-        MoveClient(Ms(200), ENTRY_POINT[1]);
+        MoveClient(Ms(200), EntryPoint(1));
         At(Ms(300), [&] {
             ExpectFrameOn(1);
             EXPECT_EQ(highlightedEntry, 1);
@@ -91,10 +114,10 @@ TEST_F(MenuFrames, TheFrameFollowsTheCursorAndOnlyAChangeOfEntryDraws) {
             EXPECT_TRUE(FrameIs(1, MARK)) << "moving into the gap draws nothing";
             EXPECT_EQ(highlightedEntry, 1);
         });
-        MoveClient(Ms(600), ENTRY_POINT[1]);
+        MoveClient(Ms(600), EntryPoint(1));
         At(Ms(700),
            [&] { EXPECT_TRUE(FrameIs(1, MARK)) << "back on the same entry draws nothing"; });
-        MoveClient(Ms(800), ENTRY_POINT[2]);
+        MoveClient(Ms(800), EntryPoint(2));
         At(Ms(900), [&] {
             ExpectFrameOn(2);
             EXPECT_EQ(highlightedEntry, 2);
@@ -106,7 +129,7 @@ TEST_F(MenuFrames, TheFrameFollowsTheCursorAndOnlyAChangeOfEntryDraws) {
 TEST_F(MenuFrames, AfterAGameTheEntryHighlightedLastDrawsNothingUntilAnotherIsHovered) {
     constexpr Time BACK = Tick(2) + GAME_OVER_CUE + Ms(500);  // the crash is at Tick(2)
     RunProgram([&] {
-        MoveClient(Ms(500), ENTRY_POINT[1]);
+        MoveClient(Ms(500), EntryPoint(1));
         ClickEntry(CLICK, MENU_START);
         Host().KeyAt(GO + Ms(100), VK_UP);  // (20, 10), (20, 0), blocked
         ChooseMainMenu(BACK);
@@ -115,9 +138,9 @@ TEST_F(MenuFrames, AfterAGameTheEntryHighlightedLastDrawsNothingUntilAnotherIsHo
             EXPECT_EQ(highlightedEntry, 1);
             ExpectFrameOn(0);
         });
-        MoveClient(BACK + Ms(400), ENTRY_POINT[2]);
+        MoveClient(BACK + Ms(400), EntryPoint(2));
         At(BACK + Ms(600), [&] { ExpectFrameOn(2); });
-        MoveClient(BACK + Ms(700), ENTRY_POINT[1]);
+        MoveClient(BACK + Ms(700), EntryPoint(1));
         At(BACK + Ms(900), [&] { ExpectFrameOn(1); });
         Host().StopAt(BACK + Ms(1000));
     });
@@ -126,12 +149,12 @@ TEST_F(MenuFrames, AfterAGameTheEntryHighlightedLastDrawsNothingUntilAnotherIsHo
 // The help dialog opens over the framed entry; when it closes, the main window repaints what it
 // covered (erased first): the frame is gone there, the labels are back, the rest is untouched.
 TEST_F(MenuFrames, ClosingTheHelpDialogErasesTheFrameItCoveredAndRepaintsTheLabels) {
-    constexpr COLORREF WHITE = RGB(255, 255, 255);
+    constexpr COLORREF WHITE = MENU_LABEL_COLOUR;
     constexpr RECT LABEL_2{345, 300, 450, 330};
     constexpr POINT OUTSIDE{5, 5};
     RECT covered{};  // the dialog's client, in the main window's client coordinates
     RunProgram([&] {
-        MoveClient(Ms(500), ENTRY_POINT[MENU_HELP]);
+        MoveClient(Ms(500), EntryPoint(MENU_HELP));
         ClickEntry(CLICK, MENU_HELP);  // the cursor stays on entry 2, and so does its frame
         At(CLICK + Ms(100), [&] {
             HWND dialog = GetActiveWindow();
@@ -143,8 +166,9 @@ TEST_F(MenuFrames, ClosingTheHelpDialogErasesTheFrameItCoveredAndRepaintsTheLabe
                 ScreenToClient(mainWindow, &corner);
             }
             covered = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-            ASSERT_TRUE(covered.left < 335 && covered.right > 460 && covered.top < 290 &&
-                        covered.bottom > 335)
+            const RECT& frame = MenuItemOf(MENU_HELP).frame;
+            ASSERT_TRUE(covered.left < frame.left && covered.right > frame.right &&
+                        covered.top < frame.top && covered.bottom > frame.bottom)
                 << "the frame of entry 2 lies under the dialog";
             ASSERT_TRUE(FrameIs(MENU_HELP, FRAME_GREEN));
             ASSERT_TRUE(covered.left > OUTSIDE.x && covered.top > OUTSIDE.y);
@@ -162,7 +186,8 @@ TEST_F(MenuFrames, ClosingTheHelpDialogErasesTheFrameItCoveredAndRepaintsTheLabe
             EXPECT_FALSE(AnyPixel(covered, FRAME_GREEN));
             EXPECT_FALSE(AnyPixel(covered, MARK)) << "erased before the repaint";
             EXPECT_TRUE(AnyPixel(LABEL_2, WHITE)) << "the label is painted again";
-            EXPECT_EQ(Pixel(OUTSIDE.x, OUTSIDE.y), MARK) << "outside the dialog nothing is redrawn";
+            EXPECT_TRUE(PixelIs(OUTSIDE.x, OUTSIDE.y, MARK))
+                << "outside the dialog nothing is redrawn";
             EXPECT_EQ(highlightedEntry, MENU_HELP) << "the frame comes back only on another entry";
         });
         Host().StopAt(CLICK + Ms(400));
@@ -193,7 +218,7 @@ TEST_F(MenuTest, TheHelpEntryOpensTheHelpDialogWhileTheHoverGoesOn) {
             EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1000));  // IDC_HELP_OK
             EXPECT_FALSE(IsWindowEnabled(mainWindow));
         });
-        MoveClient(CLICK + Ms(200), ENTRY_POINT[4]);
+        MoveClient(CLICK + Ms(200), EntryPoint(4));
         At(CLICK + Ms(400), [&] { EXPECT_EQ(highlightedEntry, 4); });
         Host().KeyAt(CLICK + Ms(500), VK_ESCAPE);
         At(CLICK + Ms(600), [&] { EXPECT_TRUE(IsWindow(dialog)) << "Esc leaves it open"; });

@@ -1,4 +1,4 @@
-// The harness of the program tests: a recording host around the headless one, and the fixture.
+// The harness of the program tests: the fixture on the headless host.
 #include "program_test.h"
 
 #include <cstdio>
@@ -7,80 +7,16 @@
 
 namespace program_test {
 
-using win32::host::InputEvent;
-using win32::host::SoundRequest;
-using win32::host::SurfaceSpec;
-
-RecordingHost::RecordingHost(win32::host::HeadlessOptions options)
-    : inner_(std::make_unique<HeadlessHost>(options)) {}
-
-Time RecordingHost::Now() {
-    return inner_->Now();
-}
-std::int64_t RecordingHost::WallClockSeconds() {
-    return inner_->WallClockSeconds();
-}
-std::optional<InputEvent> RecordingHost::WaitForInput(std::optional<Time> deadline) {
-    return inner_->WaitForInput(deadline);
-}
-void RecordingHost::Block(Time duration) {
-    inner_->Block(duration);
-}
-SIZE RecordingHost::ScreenSize() {
-    return inner_->ScreenSize();
-}
-POINT RecordingHost::CursorPosition() {
-    return inner_->CursorPosition();
-}
-SurfaceId RecordingHost::CreateSurface(const SurfaceSpec& setup) {
-    SurfaceId id = inner_->CreateSurface(setup);
-    creations_.push_back({inner_->Now(), id});
-    return id;
-}
-void RecordingHost::DestroySurface(SurfaceId id) {
-    inner_->DestroySurface(id);
-}
-void RecordingHost::ShowSurface(SurfaceId id, bool visible) {
-    inner_->ShowSurface(id, visible);
-}
-void RecordingHost::MoveSurface(SurfaceId id, int x, int y) {
-    inner_->MoveSurface(id, x, y);
-}
-void RecordingHost::SetSurfaceTitle(SurfaceId id, const std::string& title) {
-    inner_->SetSurfaceTitle(id, title);
-}
-void RecordingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
-                                   std::span<const std::uint32_t> pixels) {
-    inner_->SetSurfaceIcon(id, width, height, pixels);
-}
-void RecordingHost::RaiseSurface(SurfaceId id) {
-    inner_->RaiseSurface(id);
-}
-void RecordingHost::Present(SurfaceId id, const win32::Surface& pixels, const RECT& changed) {
-    inner_->Present(id, pixels, changed);
-}
-bool RecordingHost::PlaySound(const SoundRequest& request) {
-    if (onSound) {
-        onSound(request);
-    }
-    return inner_->PlaySound(request);
-}
-bool RecordingHost::OpenUrl(const std::string& url) {
-    return inner_->OpenUrl(url);
-}
-
 void ProgramTest::SetUp() {
     // Each case runs in its own process; these only guard against a case that runs after another.
     gameState = ProgramStartState();
     highlightedEntry = 0;
-    auto host = std::make_unique<RecordingHost>(win32::host::HeadlessOptions{});
-    recording = host.get();
-    win32::host::Install(std::move(host));
+    host = &win32::host::InstallHeadless();
 }
 
 void ProgramTest::TearDown() {
     win32::host::Uninstall();
-    recording = nullptr;
+    host = nullptr;
 }
 
 int ProgramTest::RunProgram(const std::function<void()>& script) {

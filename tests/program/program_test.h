@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "tests/support/colours.h"
+#include "view/menu.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/win32.h"
 
@@ -41,52 +43,17 @@ constexpr Time BetweenTicks(int k) {
 
 constexpr Time GAME_OVER_CUE = Ms(2870);  // the length of IDW_GAME_OVER
 
-// Client points of the four entries' labels, well inside their hit rectangles.
-constexpr POINT ENTRY_POINT[5] = {{0, 0}, {395, 267}, {395, 317}, {395, 367}, {395, 417}};
+// The middle of an entry's hit rectangle (MENU_START to MENU_QUIT), on its label.
+inline POINT EntryPoint(int entry) {
+    const RECT& hit = MenuItemOf(entry).hit;
+    return {(hit.left + hit.right) / 2, (hit.top + hit.bottom) / 2};
+}
 
 // The flags of the four PlaySoundA forms.
 constexpr DWORD CUE = 0x40005;
 constexpr DWORD LOOP = 0x4000D;
 constexpr DWORD BLOCKING = 0x40004;
 constexpr DWORD STOP = 0x20000;
-
-struct SurfaceCreation {
-    Time at;
-    SurfaceId id;
-};
-
-// The headless host, plus the moments at which surfaces appear and a hook on every sound
-// request (run before the request reaches the headless host).
-class RecordingHost final : public win32::host::Host {
-public:
-    explicit RecordingHost(win32::host::HeadlessOptions options);
-
-    HeadlessHost& Headless() { return *inner_; }
-    const std::vector<SurfaceCreation>& Creations() const { return creations_; }
-    std::function<void(const win32::host::SoundRequest&)> onSound;
-
-    win32::host::Time Now() override;
-    std::int64_t WallClockSeconds() override;
-    std::optional<win32::host::InputEvent> WaitForInput(std::optional<Time> deadline) override;
-    void Block(Time duration) override;
-    SIZE ScreenSize() override;
-    POINT CursorPosition() override;
-    SurfaceId CreateSurface(const win32::host::SurfaceSpec& setup) override;
-    void DestroySurface(SurfaceId id) override;
-    void ShowSurface(SurfaceId id, bool visible) override;
-    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
-    void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
-    void SetSurfaceIcon(SurfaceId id, int width, int height,
-                        std::span<const std::uint32_t> pixels) override;
-    void RaiseSurface(SurfaceId id) override;
-    void Present(SurfaceId id, const win32::Surface& pixels, const RECT& changed) override;
-    bool PlaySound(const win32::host::SoundRequest& request) override;
-    bool OpenUrl(const std::string& url) override;
-
-private:
-    std::unique_ptr<HeadlessHost> inner_;
-    std::vector<SurfaceCreation> creations_;
-};
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -97,12 +64,12 @@ protected:
     // virtual time 0, once the main window exists (mainWindow and clientOrigin are set then).
     int RunProgram(const std::function<void()>& script);
 
-    HeadlessHost& Host() { return recording->Headless(); }
+    HeadlessHost& Host() { return *host; }
 
     // Input and checks in client coordinates of the main window.
     void MoveClient(Time at, POINT client);
     void ClickClient(Time at, POINT client);
-    void ClickEntry(Time at, int entry) { ClickClient(at, ENTRY_POINT[entry]); }
+    void ClickEntry(Time at, int entry) { ClickClient(at, EntryPoint(entry)); }
     void At(Time at, std::function<void()> check) { Host().At(at, std::move(check)); }
     // The game-over dialog's buttons by keyboard, the focus starting on "play again".
     void ChoosePlayAgain(Time at);
@@ -111,6 +78,10 @@ protected:
 
     // What the main window's pixels hold now.
     COLORREF Pixel(int x, int y) const;
+    // For EXPECT_TRUE: the pixel at client (x, y) is `expected`; a failure shows both as RGB.
+    ::testing::AssertionResult PixelIs(int x, int y, COLORREF expected) const {
+        return test_support::ColourAt(x, y, Pixel(x, y), expected);
+    }
     // Whether any pixel of the client rectangle [left, right) x [top, bottom) has `colour`.
     bool AnyPixel(const RECT& area, COLORREF colour) const;
 
@@ -119,7 +90,7 @@ protected:
     int VisibleSurfaceCount();
     WNDPROC Screen() const { return (WNDPROC)GetWindowLongA(mainWindow, GWL_WNDPROC); }
 
-    RecordingHost* recording = nullptr;
+    HeadlessHost* host = nullptr;
     HWND mainWindow = NULL;
     POINT clientOrigin = {0, 0};
 };

@@ -1,6 +1,7 @@
 // The status line in the caption: level, score and progress, as code page 936 bytes.
 #include "view/status_line.h"
 #include "program_test.h"
+#include "window_fixture.h"
 
 namespace program_test {
 namespace {
@@ -16,20 +17,12 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
     *os << "level index " << c.levelIndex << ", score " << c.score;
 }
 
-class StatusLineTest : public ::testing::TestWithParam<StatusCase> {
+class StatusLineTest : public WindowFixture<::testing::TestWithParam<StatusCase>> {
 protected:
     void SetUp() override {
-        gameState = ProgramStartState();
-        win32::host::InstallHeadless();
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(NULL);
-        windowClass.lpszClassName = "KorvelStatusTest";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "KorvelStatusTest", "Korvel", WS_CAPTION | WS_SYSMENU, 0, 0,
-                                 300, 200, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        WindowFixture::SetUp();
+        window = MakeWindow(300, 200, WS_CAPTION | WS_SYSMENU, "Korvel");
     }
-    void TearDown() override { win32::host::Uninstall(); }
     HWND window = NULL;
 };
 

@@ -26,8 +26,8 @@ TEST_F(DialogTest, NoTemplateOrABrokenOneFailsWithMinusOne) {
 
     auto broken = dialog_test::ProgramResource(MAKEINTRESOURCEA(IDD_GAME_OVER), RT_DIALOG);
     broken.resize(broken.size() - 3);
-    const auto file = dialog_test::ResFile(
-        {dialog_test::Entry(dialog_test::Ord(5), dialog_test::Ord(IDD_GAME_OVER), 0x0804, broken)});
+    const auto file = dialog_test::ResFile({dialog_test::ResEntry(
+        dialog_test::Ord(5), dialog_test::Ord(IDD_GAME_OVER), 0x0804, broken)});
     {
         win32::kernel::ScopedResourceFile replaced(file);
         EXPECT_EQ(Run(IDD_GAME_OVER), -1);
@@ -50,8 +50,8 @@ TEST_F(DialogTest, ClassesGivenAsOrdinalsMakeTheirControls) {
         Script().endIds = {77};
         host->KeyAt(host->VirtualNow() + 10 * kMillisecond, VK_RETURN);
         const auto file = dialog_test::ResFile(
-            {dialog_test::Entry(dialog_test::Ord(5), dialog_test::Ord(300), 0x0409,
-                                dialog_test::OrdinalClassTemplate(c.firstClass))});
+            {dialog_test::ResEntry(dialog_test::Ord(5), dialog_test::Ord(300), 0x0409,
+                                   dialog_test::OrdinalClassTemplate(c.firstClass))});
         win32::kernel::ScopedResourceFile replaced(file);
         EXPECT_EQ(Run(300), c.result);
     }

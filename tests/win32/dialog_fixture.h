@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tests/win32/user_test_support.h"
 #include "win32/gdi/device_context.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/win32.h"
@@ -83,10 +84,11 @@ inline LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class DialogTest : public ::testing::Test {
+// The layer's fixture (a fresh headless host, the recording class) plus the owner window.
+class DialogTest : public korvel_test::LayerTest {
 protected:
     void SetUp() override {
-        host = &win32::host::InstallHeadless();
+        LayerTest::SetUp();
         Script() = DialogScript{};
         DialogLog().clear();
         CurrentDialog() = nullptr;
@@ -105,7 +107,6 @@ protected:
         // However a test goes wrong, the run ends.
         host->StopAt(600'000 * kMillisecond);
     }
-    void TearDown() override { win32::host::Uninstall(); }
 
     INT_PTR Run(int templateId, HWND dialogOwner = nullptr) {
         return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
@@ -122,7 +123,6 @@ protected:
         });
     }
 
-    win32::host::HeadlessHost* host = nullptr;
     HWND owner = nullptr;
 };
 

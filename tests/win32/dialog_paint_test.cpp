@@ -3,8 +3,13 @@
 #include <functional>
 
 #include "res/resource.h"
+#include "tests/support/colours.h"
 #include "tests/win32/dialog_fixture.h"
+#include "win32/gdi/surface.h"
+#include "win32/user/control_look.h"
 #include "win32/user/window_internal.h"
+
+using test_support::PixelIs;
 
 namespace {
 
@@ -13,13 +18,15 @@ using dialog_test::DialogTest;
 using dialog_test::kMillisecond;
 using dialog_test::Script;
 
-constexpr std::uint32_t kFace = 0xF0F0F0;
-constexpr std::uint32_t kFrame = 0x767676;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kDefaultBorder = 0x0078D7;
-constexpr std::uint32_t kButtonFace = 0xE1E1E1;
-constexpr std::uint32_t kButtonBorder = 0x7A7A7A;
-constexpr std::uint32_t kPressedFace = 0xCCE4F7;
+// The controls' own colours, as surface pixels.
+using win32::PixelFromColorRef;
+constexpr std::uint32_t kFace = PixelFromColorRef(win32::user::kDialogFace);
+constexpr std::uint32_t kFrame = PixelFromColorRef(win32::user::kDialogFrame);
+constexpr std::uint32_t kWhite = PixelFromColorRef(win32::user::kMessageBoxBody);
+constexpr std::uint32_t kDefaultBorder = PixelFromColorRef(win32::user::kDefaultButtonBorder);
+constexpr std::uint32_t kButtonFace = PixelFromColorRef(win32::user::kButtonFace);
+constexpr std::uint32_t kButtonBorder = PixelFromColorRef(win32::user::kButtonBorder);
+constexpr std::uint32_t kPressedFace = PixelFromColorRef(win32::user::kButtonPressedFace);
 
 bool Dark(std::uint32_t p) {
     return ((p >> 16) & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
@@ -82,8 +89,8 @@ TEST_F(DialogPaintTest, TheHelpDialogShowsItsFaceFrameTextAndFocusedDefaultButto
         const RECT label = ControlRect(CurrentDialog(), 0xFFFF);
         EXPECT_GT(Count(s, label, Dark), 30) << "帮助";
         const RECT button = ControlRect(CurrentDialog(), IDC_HELP_OK);
-        EXPECT_EQ(s.At(button.left, (button.top + button.bottom) / 2), kDefaultBorder);
-        EXPECT_EQ(s.At(button.left + 1, (button.top + button.bottom) / 2), kDefaultBorder);
+        EXPECT_TRUE(PixelIs(s, button.left, (button.top + button.bottom) / 2, kDefaultBorder));
+        EXPECT_TRUE(PixelIs(s, button.left + 1, (button.top + button.bottom) / 2, kDefaultBorder));
         EXPECT_GT(Count(s, button, Dark), 30) << "确定 and the focus dots";
         // Nothing but the face between the label and the button.
         EXPECT_EQ(Count(s, RECT{1, label.bottom + 2, s.width - 1, button.top - 2},
@@ -114,12 +121,12 @@ TEST_F(DialogPaintTest, AButtonHeldDownIsDrawnPressed) {
     host->At(10 * kMillisecond, [&] {
         HWND button = GetDlgItem(CurrentDialog(), IDC_MAIN_MENU);
         const RECT rect = ControlRect(CurrentDialog(), IDC_MAIN_MENU);
-        EXPECT_EQ(Shown().At(rect.left + 4, rect.top + 4), kButtonFace);
-        EXPECT_EQ(Shown().At(rect.left, rect.top + 4), kButtonBorder);
+        EXPECT_TRUE(PixelIs(Shown(), rect.left + 4, rect.top + 4, kButtonFace));
+        EXPECT_TRUE(PixelIs(Shown(), rect.left, rect.top + 4, kButtonBorder));
         SendMessageA(button, WM_LBUTTONDOWN, 1, MAKELPARAM(4, 4));
         UpdateWindow(CurrentDialog());
         win32::user::PresentChangedSurfaces();
-        EXPECT_EQ(Shown().At(rect.left + 4, rect.top + 4), kPressedFace);
+        EXPECT_TRUE(PixelIs(Shown(), rect.left + 4, rect.top + 4, kPressedFace));
         SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     });
     Script().endIds = {IDC_MAIN_MENU};
@@ -132,8 +139,8 @@ TEST_F(DialogPaintTest, TheQuestionBoxShowsABlueIconOnWhiteAndButtonsOnGrey) {
         EXPECT_GT(Count(s, RECT{24, 20, 56, 60}, Blue), 400) << "the blue disc";
         EXPECT_GT(Count(s, RECT{24, 20, 56, 60}, [](std::uint32_t p) { return p == kWhite; }), 20)
             << "the question mark";
-        EXPECT_EQ(s.At(s.width - 3, 3), kWhite);
-        EXPECT_EQ(s.At(3, s.height - 3), kFace);
+        EXPECT_TRUE(PixelIs(s, s.width - 3, 3, kWhite));
+        EXPECT_TRUE(PixelIs(s, 3, s.height - 3, kFace));
         EXPECT_GT(Count(s, RECT{60, 0, s.width, 70}, Dark), 100) << "the question";
     });
     host->KeyAt(20 * kMillisecond, VK_RETURN);

@@ -3,9 +3,12 @@
 
 #include <cstring>
 
+#include "tests/support/colours.h"
 #include "tests/win32/gdi_test_support.h"
 #include "win32/gdi/device_context.h"
 #include "win32/win32.h"
+
+using test_support::PixelIs;
 
 using gdi_test::SurfaceDC;
 using win32::gdi::LiveObjectCount;
@@ -115,7 +118,7 @@ TEST(GdiObjects, ASelectedObjectIsNotDeletedUnderTheDC) {
         HGDIOBJ previous = SelectObject(target.dc, brush);
         EXPECT_FALSE(DeleteObject(brush));  // still in use: kept
         EXPECT_TRUE(Rectangle(target.dc, 0, 0, 10, 10));
-        EXPECT_EQ(target.At(5, 5), 0xFF0000u);
+        EXPECT_TRUE(PixelIs(target, 5, 5, 0xFF0000u));
         SelectObject(target.dc, previous);
         EXPECT_TRUE(DeleteObject(brush));
     }

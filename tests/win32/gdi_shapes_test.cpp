@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/colours.h"
 #include "tests/win32/gdi_test_support.h"
 #include "win32/win32.h"
+
+using test_support::ColourAt;
+using test_support::PixelIs;
 
 using gdi_test::SurfaceDC;
 
@@ -183,7 +187,7 @@ TEST(GdiShapes, FigurePixels) {
                 char mark = c.art[row][column];
                 std::uint32_t wanted = mark == '#' ? pen : mark == 'o' ? brush : kBackground;
                 marked += mark != '.';
-                EXPECT_EQ(target.At(18 + column, 28 + row), wanted)
+                EXPECT_TRUE(PixelIs(target, 18 + column, 28 + row, wanted))
                     << c.name << " at (" << column - 2 << ", " << row - 2 << ")";
             }
         }
@@ -268,8 +272,8 @@ TEST(GdiShapes, FiguresAreClippedAtTheSurfaceAndTheDCClip) {
     EXPECT_EQ(target.Count(kBackground, RECT{0, 0, 800, 600}), 800 * 600);
     // A brick hanging over the right edge is cut there.
     EXPECT_TRUE(RoundRect(target.dc, 795, 100, 805, 110, 3, 3));
-    EXPECT_EQ(target.At(795, 105), 0xFFFFFFu);
-    EXPECT_EQ(target.At(799, 105), 0xFF0000u);
+    EXPECT_TRUE(PixelIs(target, 795, 105, 0xFFFFFFu));
+    EXPECT_TRUE(PixelIs(target, 799, 105, 0xFF0000u));
     EXPECT_EQ(target.CountOutside(kBackground, RECT{795, 100, 800, 110}), 800 * 600 - 50);
     // Far outside, huge and inverted boxes draw nothing outside the surface and do not crash.
     EXPECT_TRUE(Rectangle(target.dc, 2000000000, 5, -2000000000, -5));
@@ -326,12 +330,12 @@ TEST(GdiShapes, PolylineFrame) {
     // Every pixel within one pixel of the outline path is green, corners included.
     for (int x = 334; x <= 461; ++x) {
         for (int y : {239, 240, 241, 284, 285, 286}) {
-            EXPECT_EQ(target.At(x, y), green) << x << "," << y;
+            EXPECT_TRUE(PixelIs(target, x, y, green));
         }
     }
     for (int y = 239; y <= 286; ++y) {
         for (int x : {334, 335, 336, 459, 460, 461}) {
-            EXPECT_EQ(target.At(x, y), green) << x << "," << y;
+            EXPECT_TRUE(PixelIs(target, x, y, green));
         }
     }
     EXPECT_EQ(target.Count(kBlack, RECT{337, 242, 459, 284}), 122 * 42);        // inside untouched
@@ -376,11 +380,11 @@ TEST(GdiShapes, Lines) {
         SelectObject(target.dc, old);
         DeleteObject(pen);
         for (POINT p : c.on) {
-            EXPECT_EQ(target.At(p.x, p.y), 0xFFFFFFu)
+            EXPECT_TRUE(PixelIs(target, p.x, p.y, 0xFFFFFFu))
                 << c.from.x << "," << c.from.y << " w" << c.width << " at " << p.x << "," << p.y;
         }
         for (POINT p : c.off) {
-            EXPECT_EQ(target.At(p.x, p.y), kBlack)
+            EXPECT_TRUE(PixelIs(target, p.x, p.y, kBlack))
                 << c.from.x << "," << c.from.y << " w" << c.width << " at " << p.x << "," << p.y;
         }
     }
@@ -397,18 +401,18 @@ TEST(GdiShapes, LinesFarOutsideAreClippedQuickly) {
     SelectObject(target.dc, old);
     DeleteObject(pen);
     EXPECT_EQ(target.Count(0xFFFFFF, RECT{0, 25, 50, 26}), 50);
-    EXPECT_EQ(target.At(10, 10), 0xFFFFFFu);
+    EXPECT_TRUE(PixelIs(target, 10, 10, 0xFFFFFFu));
 }
 
 TEST(GdiShapes, SetPixelAndGetPixel) {
     SurfaceDC target(10, 10, kBlack, RECT{2, 2, 8, 8});
     EXPECT_EQ(SetPixel(target.dc, 3, 4, RGB(10, 20, 30)), RGB(10, 20, 30));
-    EXPECT_EQ(target.At(3, 4), 0x0A141Eu);
-    EXPECT_EQ(GetPixel(target.dc, 3, 4), RGB(10, 20, 30));
+    EXPECT_TRUE(PixelIs(target, 3, 4, 0x0A141Eu));
+    EXPECT_TRUE(ColourAt(3, 4, GetPixel(target.dc, 3, 4), RGB(10, 20, 30)));
     EXPECT_EQ(SetPixel(target.dc, 1, 1, RGB(1, 1, 1)), CLR_INVALID);  // outside the clip
-    EXPECT_EQ(GetPixel(target.dc, 1, 1), CLR_INVALID);
-    EXPECT_EQ(GetPixel(target.dc, 100, -5), CLR_INVALID);
-    EXPECT_EQ(target.At(1, 1), kBlack);
+    EXPECT_TRUE(ColourAt(1, 1, GetPixel(target.dc, 1, 1), CLR_INVALID));
+    EXPECT_TRUE(ColourAt(100, -5, GetPixel(target.dc, 100, -5), CLR_INVALID));
+    EXPECT_TRUE(PixelIs(target, 1, 1, kBlack));
 }
 
 TEST(GdiShapes, FillRectUsesTheGivenBrushOnly) {

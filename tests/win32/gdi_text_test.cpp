@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/colours.h"
 #include "tests/win32/gdi_test_support.h"
 #include "win32/gdi/font_instance.h"
 #include "win32/win32.h"
+
+using test_support::PixelIs;
 
 using gdi_test::SurfaceDC;
 
@@ -221,13 +224,13 @@ TEST(GdiText, WithoutFontsTextIsBoxesAndOneWarning) {
         EXPECT_EQ(extent.cy, 20);
         EXPECT_EQ(extent.cx, 10 + 20);  // half-width ASCII, full-width ideograph
         // The outline of the first box, its empty inside, the gap, the second box.
-        EXPECT_EQ(target.At(10, 10), 0xFFFFFFu);
-        EXPECT_EQ(target.At(10, 29), 0xFFFFFFu);
-        EXPECT_EQ(target.At(18, 20), 0xFFFFFFu);
-        EXPECT_EQ(target.At(14, 20), 0x000000u);
-        EXPECT_EQ(target.At(19, 20), 0x000000u);
-        EXPECT_EQ(target.At(20, 10), 0xFFFFFFu);
-        EXPECT_EQ(target.At(38, 29), 0xFFFFFFu);
+        EXPECT_TRUE(PixelIs(target, 10, 10, 0xFFFFFFu));
+        EXPECT_TRUE(PixelIs(target, 10, 29, 0xFFFFFFu));
+        EXPECT_TRUE(PixelIs(target, 18, 20, 0xFFFFFFu));
+        EXPECT_TRUE(PixelIs(target, 14, 20, 0x000000u));
+        EXPECT_TRUE(PixelIs(target, 19, 20, 0x000000u));
+        EXPECT_TRUE(PixelIs(target, 20, 10, 0xFFFFFFu));
+        EXPECT_TRUE(PixelIs(target, 38, 29, 0xFFFFFFu));
         EXPECT_EQ(target.CountOutside(kUntouched, RECT{10, 10, 40, 30}), 800 * 600 - 30 * 20);
         EXPECT_TRUE(TextOutA(target.dc, 10, 40, "B", 1));
     }

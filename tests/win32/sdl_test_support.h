@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/builders.h"
 #include "win32/host/sdl/sdl_host.h"
 
 namespace sdl_test {
@@ -43,38 +44,10 @@ inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
 // A complete RIFF WAVE file like the program's cues: 8-bit mono PCM at 8000 Hz, a square wave
 // of `frames` sample frames, chunks "fmt ", "fact", "data".
 inline std::vector<std::uint8_t> SquareWave(std::uint32_t frames) {
-    std::vector<std::uint8_t> file;
-    file.reserve(44 + 12 + frames + 1);
-    auto u16 = [&](std::uint32_t v) {
-        file.push_back(v & 0xFF);
-        file.push_back((v >> 8) & 0xFF);
-    };
-    auto u32 = [&](std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(4 + (8 + 16) + (8 + 4) + 8 + frames + (frames & 1));
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);     // PCM
-    u16(1);     // mono
-    u32(8000);  // frames per second
-    u32(8000);  // bytes per second
-    u16(1);     // block align
-    u16(8);     // bits per sample
-    tag("fact");
-    u32(4);
-    u32(frames);
-    tag("data");
-    u32(frames);
-    for (std::uint32_t i = 0; i < frames; ++i) file.push_back((i / 10) % 2 ? 28 : 228);
-    if (frames & 1) file.push_back(0);
-    return file;
+    test_support::WavSpec wav;
+    wav.samples.resize(frames);
+    for (std::uint32_t i = 0; i < frames; ++i) wav.samples[i] = (i / 10) % 2 ? 28 : 228;
+    return test_support::MakeWav(wav);
 }
 
 inline Time LengthOf(std::uint32_t frames) { return Time{frames} * 1'000'000'000 / 8000; }

@@ -1,7 +1,10 @@
 // Update regions and painting, as seen in the window's pixels and on the host's screen.
 #include <string>
 
+#include "tests/support/colours.h"
 #include "tests/win32/user_test_support.h"
+
+using test_support::PixelIs;
 
 namespace korvel_test {
 namespace {
@@ -35,14 +38,15 @@ protected:
 
 TEST_F(PaintingTest, FirstPaintErasesWithTheClassBrush) {
     HWND window = TopLevel(0, 0, 40, 30);
-    EXPECT_EQ(Pixel(window, 5, 5), kBlack) << "nothing painted yet";
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 5, 5, kBlack))
+        << "nothing painted yet";
     ShowWindow(window, SW_SHOW);
     Inbox().clear();
     UpdateWindow(window);
     EXPECT_EQ(MessagesOf(window, {WM_PAINT, WM_ERASEBKGND}),
               (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
-    EXPECT_EQ(Pixel(window, 0, 0), kWhite);
-    EXPECT_EQ(Pixel(window, 39, 29), kWhite);
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 0, 0, kWhite));
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 39, 29, kWhite));
     Inbox().clear();
     UpdateWindow(window);
     EXPECT_TRUE(Inbox().empty()) << "validated: nothing left to paint";
@@ -56,11 +60,12 @@ TEST_F(PaintingTest, WhatIsDrawnStaysThroughARepaintWithoutErase) {
     for (const Case c : {Case{FALSE, kRed}, Case{TRUE, kWhite}}) {
         HWND window = ShownWindow();
         DrawRedSquare(window);
-        EXPECT_EQ(Pixel(window, 15, 15), kRed);
+        EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 15, 15, kRed));
         InvalidateRect(window, nullptr, c.erase);
         UpdateWindow(window);
-        EXPECT_EQ(Pixel(window, 15, 15), c.squareAfterRepaint) << "erase " << c.erase;
-        EXPECT_EQ(Pixel(window, 5, 5), kWhite);
+        EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 15, 15, c.squareAfterRepaint))
+            << "erase " << c.erase;
+        EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 5, 5, kWhite));
         DestroyWindow(window);
     }
     EXPECT_EQ(win32::gdi::OpenDCCount(), 0);
@@ -75,7 +80,7 @@ TEST_F(PaintingTest, EraseFlagIsOredIntoThePendingRegion) {
     Inbox().clear();
     UpdateWindow(window);
     EXPECT_EQ(MessagesOf(window, {WM_ERASEBKGND}).size(), 1u);
-    EXPECT_EQ(Pixel(window, 15, 15), kWhite);
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 15, 15, kWhite));
 }
 
 TEST_F(PaintingTest, BeginPaintReportsTheRegionAndValidatesIt) {
@@ -98,8 +103,8 @@ TEST_F(PaintingTest, BeginPaintReportsTheRegionAndValidatesIt) {
     FillRect(dc, &everything, red);
     DeleteObject(red);
     EndPaint(window, &paint);
-    EXPECT_EQ(Pixel(window, 10, 10), kRed);
-    EXPECT_EQ(Pixel(window, 35, 25), kWhite);
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 10, 10, kRed));
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 35, 25, kWhite));
     MSG message{};
     EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
 }
@@ -113,9 +118,9 @@ TEST_F(PaintingTest, ChildrenDrawIntoTheirTopLevelSurfaceClippedToThemselves) {
     FillRect(dc, &big, red);
     DeleteObject(red);
     ReleaseDC(child, dc);
-    EXPECT_EQ(Pixel(window, 29, 19), kWhite);
-    EXPECT_EQ(Pixel(window, 30, 20), kRed);
-    EXPECT_EQ(Pixel(window, 39, 29), kRed);
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 29, 19, kWhite));
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 30, 20, kRed));
+    EXPECT_TRUE(PixelIs(*win32::user::TopLevelSurface(window), 39, 29, kRed));
 }
 
 TEST_F(PaintingTest, DrawnPixelsReachTheHostWhenTheThreadGoesIdle) {

@@ -5,89 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/builders.h"
 #include "win32/winmm/wav_format.h"
 
 namespace {
 
+using test_support::Bytes;
+using test_support::MakeWav;
+using test_support::WavSpec;
 using win32::winmm::ParseWav;
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU16(Bytes& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void PutU32(Bytes& b, std::uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
-void PutTag(Bytes& b, const char* tag) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
-}
-
-void PutChunk(Bytes& b, const char* tag, const Bytes& body, std::uint32_t declared) {
-    PutTag(b, tag);
-    PutU32(b, declared);
-    b.insert(b.end(), body.begin(), body.end());
-    if (body.size() % 2 != 0)
-        b.push_back(0);
-}
-
-// A WAV image to taste: the fields of the "fmt " chunk, the number of data bytes, and the
-// corruptions the table below applies.
-struct WavSpec {
-    unsigned formatTag = 1;
-    unsigned channels = 1;
-    std::uint32_t rate = 8000;
-    unsigned bits = 8;
-    int blockAlignDelta = 0;
-    int byteRateDelta = 0;
-    std::uint32_t dataBytes = 800;
-    std::int64_t dataSizeDelta = 0;  // added to the data chunk's declared size
-    std::int64_t riffSizeDelta = 0;  // added to the RIFF chunk's declared size
-    unsigned formatBytes = 16;       // declared and present size of "fmt "
-    bool withFact = true;
-    bool extraOddChunk = false;  // an odd-sized "LIST" chunk before "data" (pad byte)
-    bool dataBeforeFormat = false;
-    bool withData = true;
-    const char* waveTag = "WAVE";
-};
-
-Bytes MakeWav(const WavSpec& s) {
-    const unsigned blockAlign = s.channels * s.bits / 8 + s.blockAlignDelta;
-    Bytes format;
-    PutU16(format, s.formatTag);
-    PutU16(format, s.channels);
-    PutU32(format, s.rate);
-    PutU32(format, s.rate * blockAlign + s.byteRateDelta);
-    PutU16(format, blockAlign);
-    PutU16(format, s.bits);
-    format.resize(s.formatBytes, 0);
-    Bytes data(s.dataBytes, 0x80);
-    Bytes body;
-    PutTag(body, s.waveTag);
-    auto putData = [&] {
-        if (s.withData) {
-            PutChunk(body, "data", data, static_cast<std::uint32_t>(s.dataBytes + s.dataSizeDelta));
-        }
-    };
-    if (s.dataBeforeFormat)
-        putData();
-    PutChunk(body, "fmt ", format, s.formatBytes);
-    if (s.withFact) {
-        Bytes fact;
-        PutU32(fact, blockAlign ? s.dataBytes / blockAlign : 0);
-        PutChunk(body, "fact", fact, 4);
-    }
-    if (s.extraOddChunk)
-        PutChunk(body, "LIST", Bytes(5, 'x'), 5);
-    if (!s.dataBeforeFormat)
-        putData();
-    Bytes file;
-    PutTag(file, "RIFF");
-    PutU32(file, static_cast<std::uint32_t>(body.size() + s.riffSizeDelta));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
 
 struct Case {
     std::string name;

@@ -5,19 +5,14 @@
 #include <unordered_map>
 
 #include "win32/gdi/dc_table.h"
+#include "win32/gdi/gdi_state.h"
 #include "win32/gdi/handle_ids.h"
 
 namespace win32::gdi {
 namespace {
 
-struct DCTable {
-    std::unordered_map<std::uintptr_t, DeviceContext> open;
-    HandleIds ids;
-};
-
 DCTable& Table() {
-    static DCTable table;
-    return table;
+    return State().dcs;
 }
 
 // Moves a DC's selection slot from one object to another, keeping the selection counts right.

@@ -1,11 +1,11 @@
-// The host in force. Replacing or removing it also forgets the layer's windows, timers and
-// queued messages, which belonged to the old host's screen.
+// The host in force. Replacing or removing it also resets the layer (win32/layer_state.h): the
+// windows, timers, queued messages and GDI objects belonged to the old host's screen.
 #include "win32/host/host.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "win32/user/window_internal.h"
+#include "win32/layer_state.h"
 
 namespace win32::host {
 namespace {

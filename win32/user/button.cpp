@@ -10,6 +10,7 @@
 #include "win32/user/control_capture.h"
 #include "win32/user/control_classes.h"
 #include "win32/user/control_look.h"
+#include "win32/user/user_state.h"
 #include "win32/user/window_internal.h"
 
 namespace win32::user {
@@ -18,15 +19,8 @@ namespace {
 constexpr DWORD kTypeMask = 0x0F;
 constexpr WPARAM kLeftButton = 0x0001;  // MK_LBUTTON
 
-struct ButtonState {
-    bool pushed = false;         // drawn pressed (BM_SETSTATE)
-    bool mouseTracking = false;  // mouse went down on the button and is still held
-    bool spaceDown = false;
-};
-
 std::map<HWND, ButtonState>& States() {
-    static std::map<HWND, ButtonState> states;
-    return states;
+    return State().buttons;
 }
 
 ButtonState& StateOf(HWND button) {

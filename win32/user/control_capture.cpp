@@ -1,12 +1,13 @@
 // The control that holds the mouse, and mouse messages redirected to it.
 #include "win32/user/control_capture.h"
 
+#include "win32/user/user_state.h"
+
 namespace win32::user {
 namespace {
 
 HWND& Holder() {
-    static HWND holder = nullptr;
-    return holder;
+    return State().mouseHolder;
 }
 
 bool IsMouseMessage(UINT message) {

@@ -8,6 +8,7 @@
 
 #include "win32/user/control_capture.h"
 #include "win32/user/dialog_internal.h"
+#include "win32/user/user_state.h"
 #include "win32/user/window_internal.h"
 
 namespace win32::user {
@@ -15,8 +16,7 @@ namespace {
 
 // Shift as the key messages report it; the dialogs need it only for Shift+Tab.
 bool& ShiftHeld() {
-    static bool held = false;
-    return held;
+    return State().shiftHeld;
 }
 
 void SendCommand(HWND dialog, int id, HWND control) {

@@ -5,6 +5,7 @@
 #include "win32/user/control_classes.h"
 #include "win32/user/control_look.h"
 #include "win32/user/dialog_internal.h"
+#include "win32/user/user_state.h"
 #include "win32/user/window_internal.h"
 
 namespace win32::user {
@@ -13,16 +14,8 @@ namespace {
 constexpr WPARAM kInactive = 0;  // WA_INACTIVE
 constexpr DWORD kButtonTypeMask = 0x0F;
 
-struct DialogRecord {
-    DLGPROC procedure = nullptr;
-    bool ended = false;
-    INT_PTR result = 0;
-    HWND savedFocus = nullptr;  // the control that had the focus when the dialog went inactive
-};
-
 std::map<HWND, DialogRecord>& Records() {
-    static std::map<HWND, DialogRecord> records;
-    return records;
+    return State().dialogs;
 }
 
 DialogRecord* RecordOf(HWND dialog) {

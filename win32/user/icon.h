@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "win32/host/host.h"
@@ -52,5 +53,12 @@ bool IconImage(HICON icon, int preferredSize, int& width, int& height,
 // Gives a top-level window's surface the class icon (48 pixels if there is such an image,
 // else the nearest, normally 32). Does nothing for a null or unknown icon.
 void ApplyClassIcon(HICON icon, host::SurfaceId surface);
+
+// A loaded icon: the table entry an HICON names (icon_table.cpp).
+struct Icon {
+    HINSTANCE instance = nullptr;
+    std::string name;  // "#id" for numbered resources, as the resource compiler writes them
+    std::vector<IconBitmap> images;
+};
 
 }  // namespace win32

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "win32/user/icon.h"
+#include "win32/user/user_state.h"
 
 namespace win32 {
 namespace {
@@ -16,29 +17,24 @@ constexpr WORD kApplicationIconId = 32512;  // IDI_APPLICATION
 constexpr std::uintptr_t kHandleBase = 0x1C000003;
 constexpr std::uintptr_t kHandleStep = 4;
 
-struct Icon {
-    HINSTANCE instance = nullptr;
-    std::string name;  // "#id" for numbered resources, as the resource compiler writes them
-    std::vector<IconBitmap> images;
-};
-
 std::vector<std::unique_ptr<Icon>>& Icons() {
-    static std::vector<std::unique_ptr<Icon>> icons;
-    return icons;
+    return user::State().icons;
 }
 
 HICON HandleOf(std::size_t index) {
-    return reinterpret_cast<HICON>(kHandleBase + index * kHandleStep);
+    const std::size_t serial = user::State().firstIconSerial + index;
+    return reinterpret_cast<HICON>(kHandleBase + serial * kHandleStep);
 }
 
 const Icon* Lookup(HICON handle) {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
     if (value < kHandleBase || (value - kHandleBase) % kHandleStep != 0)
         return nullptr;
-    const std::size_t index = (value - kHandleBase) / kHandleStep;
-    if (index >= Icons().size())
+    const std::size_t serial = (value - kHandleBase) / kHandleStep;
+    const std::size_t first = user::State().firstIconSerial;
+    if (serial < first || serial - first >= Icons().size())
         return nullptr;
-    return Icons()[index].get();
+    return Icons()[serial - first].get();
 }
 
 WORD OrdinalOf(LPCSTR name) {

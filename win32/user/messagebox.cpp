@@ -12,6 +12,7 @@
 #include "win32/user/control_look.h"
 #include "win32/user/dialog_internal.h"
 #include "win32/user/messagebox_icon.h"
+#include "win32/user/user_state.h"
 #include "win32/user/window_internal.h"
 
 namespace win32::user {
@@ -35,16 +36,8 @@ constexpr LONG kButtonMinWidth = 80;
 constexpr LONG kButtonHeight = 26;
 constexpr LONG kMinClientWidth = 200;
 
-struct MessageBoxLook {
-    UINT icon = 0;
-    POINT iconAt{0, 0};
-    LONG bandTop = 0;  // the grey strip with the buttons
-    bool hasCancel = false;
-};
-
 std::map<HWND, const MessageBoxLook*>& Looks() {
-    static std::map<HWND, const MessageBoxLook*> looks;
-    return looks;
+    return State().messageBoxLooks;
 }
 
 const MessageBoxLook* LookOf(HWND box) {

@@ -35,11 +35,6 @@ RECT Offset(RECT r, POINT by) {
     return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y};
 }
 
-bool Contains(const RECT& outer, const RECT& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 // Paints go parent first, then the children bottom first, so that what is on top is drawn last.
 bool FindPaintIn(HWND handle, HWND filter, HWND& found) {
     const Window* window = FindWindowRecord(handle);
@@ -172,18 +167,6 @@ BOOL WINAPI InvalidateRect(HWND handle, const RECT* rect, BOOL erase) {
         return FALSE;
     }
     InvalidateWindow(handle, rect, erase != FALSE);
-    return TRUE;
-}
-
-BOOL WINAPI ValidateRect(HWND handle, const RECT* rect) {
-    Window* window = FindWindowRecord(handle);
-    if (!window) {
-        return FALSE;
-    }
-    // The region is one rectangle: it goes only when the given rectangle covers all of it.
-    if (!rect || Contains(*rect, window->update.rect)) {
-        window->update = UpdateRegion{};
-    }
     return TRUE;
 }
 

@@ -1,16 +1,17 @@
-// The window manager's own state, shared by the files of user/ (not by other folders: they use
-// window_internal.h).
+// The state of user/, shared by its files (not by other folders: they use window_internal.h).
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "win32/host/host.h"
+#include "win32/user/icon.h"
 #include "win32/user/window_internal.h"
 #include "win32/win32.h"
 
@@ -24,6 +25,30 @@ struct Timer {
     TIMERPROC procedure = nullptr;
 };
 
+// Per-window records of the controls, dialogs and message boxes, kept here so that one reset
+// forgets them with the windows they belong to.
+struct ButtonState {             // button.cpp
+    bool pushed = false;         // drawn pressed (BM_SETSTATE)
+    bool mouseTracking = false;  // mouse went down on the button and is still held
+    bool spaceDown = false;
+};
+
+struct DialogRecord {  // dialog_window.cpp
+    DLGPROC procedure = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+    HWND savedFocus = nullptr;  // the control that had the focus when the dialog went inactive
+};
+
+struct MessageBoxLook {  // messagebox.cpp
+    UINT icon = 0;
+    POINT iconAt{0, 0};
+    LONG bandTop = 0;  // the grey strip with the buttons
+    bool hasCancel = false;
+};
+
+// The whole state of user/: every table of windows, classes, queues, timers, focus, controls,
+// dialogs and icons. ResetUserState() replaces it with a fresh one.
 struct UserState {
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
     std::vector<HWND> topLevels;  // creation order
@@ -45,9 +70,20 @@ struct UserState {
     HWND active = nullptr;
     bool altDown = false;
     bool leftButtonDown = false;
+
+    std::map<HWND, ButtonState> buttons;
+    std::map<HWND, DialogRecord> dialogs;
+    std::map<HWND, const MessageBoxLook*> messageBoxLooks;  // the look a box was built with
+    HWND mouseHolder = nullptr;  // the control holding the mouse (control_capture.cpp)
+    bool shiftHeld = false;      // Shift as the key messages report it, for Shift+Tab
+    std::vector<std::unique_ptr<Icon>> icons;  // loaded icons; an HICON names one by serial
+    std::size_t firstIconSerial = 0;           // the serial of icons[0]
 };
 
 UserState& State();
+// Forgets every window, class, timer, queued message and control record without sending any
+// message or calling the host. Window handles stay unique across resets.
+void ResetUserState();
 
 // --- Shared helpers of user/
 HWND NewWindowHandle();

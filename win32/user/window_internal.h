@@ -124,11 +124,3 @@ void MarkSurfaceChanged(HWND window, const RECT* clientRect = nullptr);
 void PresentChangedSurfaces();
 
 }  // namespace win32::user
-
-namespace win32 {
-
-// Forgets every window, class, timer and queued message without sending any message or calling
-// the host (the host is being replaced). Installing or removing a host calls it.
-void ResetLayerState();
-
-}  // namespace win32

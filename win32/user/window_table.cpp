@@ -125,16 +125,14 @@ RECT ClientRectOf(const Window& window) {
     return RECT{0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
 }
 
-}  // namespace win32::user
-
-namespace win32 {
-
-void ResetLayerState() {
+void ResetUserState() {
     // The old host (if any) is going away with its surfaces: nothing here may call it.
     // Handles stay unique across resets, so a handle from before is still refused.
-    std::uintptr_t nextSerial = user::State().nextWindowSerial;
-    user::State() = user::UserState{};
-    user::State().nextWindowSerial = nextSerial;
+    std::uintptr_t nextSerial = State().nextWindowSerial;
+    std::size_t nextIconSerial = State().firstIconSerial + State().icons.size();
+    State() = UserState{};
+    State().nextWindowSerial = nextSerial;
+    State().firstIconSerial = nextIconSerial;
 }
 
-}  // namespace win32
+}  // namespace win32::user

@@ -44,6 +44,9 @@ struct HeadlessHost::State {
     std::vector<SoundLogEntry> sounds;
     std::vector<CaptionLogEntry> captions;
     std::vector<UrlLogEntry> urls;
+    std::vector<CreationLogEntry> creations;
+    std::vector<IconLogEntry> icons;
+    std::function<void(const SoundRequest&)> onSound;
 
     SurfaceRecord* Find(SurfaceId id) {
         auto found = std::find_if(surfaces.begin(), surfaces.end(),
@@ -159,6 +162,18 @@ const std::vector<SoundLogEntry>& HeadlessHost::SoundLog() const {
 
 const std::vector<CaptionLogEntry>& HeadlessHost::CaptionLog() const {
     return state_->captions;
+}
+
+const std::vector<CreationLogEntry>& HeadlessHost::CreationLog() const {
+    return state_->creations;
+}
+
+const std::vector<IconLogEntry>& HeadlessHost::IconLog() const {
+    return state_->icons;
+}
+
+void HeadlessHost::OnSound(std::function<void(const SoundRequest&)> hook) {
+    state_->onSound = std::move(hook);
 }
 
 const std::vector<UrlLogEntry>& HeadlessHost::UrlLog() const {
@@ -291,6 +306,7 @@ SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& setup) {
     surface.id = state_->nextSurface++;
     surface.setup = setup;
     state_->surfaces.push_back(std::move(surface));
+    state_->creations.push_back(CreationLogEntry{state_->now, state_->surfaces.back().id});
     return state_->surfaces.back().id;
 }
 
@@ -321,7 +337,10 @@ void HeadlessHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
     }
 }
 
-void HeadlessHost::SetSurfaceIcon(SurfaceId, int, int, std::span<const std::uint32_t>) {}
+void HeadlessHost::SetSurfaceIcon(SurfaceId id, int width, int height,
+                                  std::span<const std::uint32_t> pixels) {
+    state_->icons.push_back(IconLogEntry{id, width, height, {pixels.begin(), pixels.end()}});
+}
 
 void HeadlessHost::RaiseSurface(SurfaceId id) {
     state_->ToTop(id);
@@ -352,6 +371,9 @@ void HeadlessHost::Present(SurfaceId id, const Surface& pixels, const RECT& chan
 }
 
 bool HeadlessHost::PlaySound(const SoundRequest& request) {
+    if (state_->onSound) {
+        state_->onSound(request);
+    }
     state_->sounds.push_back(SoundLogEntry{state_->now, request.resourceId, request.flags,
                                            request.mode, request.length});
     if (!state_->options.audioAvailable) {
@@ -365,7 +387,7 @@ bool HeadlessHost::PlaySound(const SoundRequest& request) {
 
 bool HeadlessHost::OpenUrl(const std::string& url) {
     state_->urls.push_back(UrlLogEntry{state_->now, url});
-    return true;
+    return state_->options.urlOpenerAvailable;
 }
 
 HeadlessHost& InstallHeadless(HeadlessOptions options) {

@@ -23,6 +23,7 @@ struct HeadlessOptions {
     int screenHeight = 768;
     std::int64_t wallClockSeconds = 1'700'000'000;  // what time() answers
     bool audioAvailable = true;                      // false: every PlaySound fails
+    bool urlOpenerAvailable = true;                  // false: every OpenUrl fails (still logged)
 };
 
 struct SoundLogEntry {
@@ -42,6 +43,18 @@ struct CaptionLogEntry {
 struct UrlLogEntry {
     Time at = 0;
     std::string url;
+};
+
+struct CreationLogEntry {
+    Time at = 0;  // virtual time at which the surface was created
+    SurfaceId surface = 0;
+};
+
+struct IconLogEntry {
+    SurfaceId surface = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
 };
 
 class HeadlessHost final : public Host {
@@ -71,6 +84,10 @@ public:
     const std::vector<SoundLogEntry>& SoundLog() const;
     const std::vector<CaptionLogEntry>& CaptionLog() const;
     const std::vector<UrlLogEntry>& UrlLog() const;
+    const std::vector<CreationLogEntry>& CreationLog() const;
+    const std::vector<IconLogEntry>& IconLog() const;
+    // Runs on every sound request before the host logs and plays it (nullptr: none).
+    void OnSound(std::function<void(const SoundRequest&)> hook);
     // The surfaces the host knows, in z-order (bottom first); destroyed ones are gone.
     std::vector<SurfaceId> Surfaces() const;
     // The last pixels presented for a surface (what a player would see), or nullptr.

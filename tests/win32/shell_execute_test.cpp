@@ -3,23 +3,11 @@
 
 #include <string>
 
-#include "tests/win32/idle_host.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/host/host.h"
 #include "win32/win32.h"
 
 namespace {
-
-// A host whose desktop has nothing that opens web addresses.
-class NoOpener final : public korvel_test::IdleHost {
-public:
-    int asked = 0;
-
-    bool OpenUrl(const std::string&) override {
-        ++asked;
-        return false;
-    }
-};
 
 INT_PTR Code(HINSTANCE result) {
     return reinterpret_cast<INT_PTR>(result);
@@ -31,7 +19,7 @@ struct ShellCase {
     INT_PTR code;  // 0: success, a value above 32
 };
 
-TEST(GdiShell, OpenHandsTheAddressToTheHost) {
+TEST(ShellExecute, OpenHandsTheAddressToTheHost) {
     const ShellCase cases[] = {
         {"open", "https://korvel.example.org/", 0},
         {nullptr, "https://korvel.example.org/a", 0},
@@ -58,18 +46,17 @@ TEST(GdiShell, OpenHandsTheAddressToTheHost) {
     }
 }
 
-TEST(GdiShell, NothingToOpenWithMeansNoAssociation) {
-    auto host = std::make_unique<NoOpener>();
-    NoOpener& opener = *host;
-    win32::host::Install(std::move(host));
+// A desktop with nothing that opens web addresses.
+TEST(ShellExecute, NothingToOpenWithMeansNoAssociation) {
+    auto& host = win32::host::InstallHeadless({.urlOpenerAvailable = false});
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://korvel.example.org/", nullptr, nullptr,
                                  SW_SHOW)),
               31);
-    EXPECT_EQ(opener.asked, 1);
+    EXPECT_EQ(host.UrlLog().size(), 1u);
     win32::host::Uninstall();
 }
 
-TEST(GdiShell, NoHostMeansNoAssociation) {
+TEST(ShellExecute, NoHostMeansNoAssociation) {
     win32::host::Uninstall();
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://korvel.example.org/", nullptr, nullptr,
                                  SW_SHOW)),

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tests/win32/idle_host.h"
+#include "tests/support/builders.h"
+#include "tests/support/colours.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/kernel/resources.h"
 #include "win32/user/icon.h"
 #include "win32/win32.h"
+
+using test_support::PixelIs;
 
 namespace {
 
@@ -60,10 +63,10 @@ TEST(LoadIcon, TheProgramIconHasItsThreeImages) {
     }
     // The 16x16 image is drawn pixel by pixel: its top edge, its tile and its food dot.
     const Image small = ImageOf(icon, 16);
-    EXPECT_EQ(small.At(2, 0), 0xFF34445Au);
-    EXPECT_EQ(small.At(0, 2), 0xFF222C3Au);
-    EXPECT_EQ(small.At(14, 4), 0xFFE0392Bu);
-    EXPECT_EQ(small.At(10, 4), 0xFFF5F5E6u);
+    EXPECT_TRUE(PixelIs(small, 2, 0, 0xFF34445Au));
+    EXPECT_TRUE(PixelIs(small, 0, 2, 0xFF222C3Au));
+    EXPECT_TRUE(PixelIs(small, 14, 4, 0xFFE0392Bu));
+    EXPECT_TRUE(PixelIs(small, 10, 4, 0xFFF5F5E6u));
 
     // Between sizes the next larger image is taken, beyond them the largest.
     EXPECT_EQ(ImageOf(icon, 24).width, 32);
@@ -90,16 +93,7 @@ TEST(LoadIcon, StockAndUnknownIcons) {
     EXPECT_FALSE(win32::IconImage(stock, 32, w, h, rgba));  // no pixels of its own
 }
 
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU16(Bytes& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void PutU32(Bytes& b, std::uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
+using test_support::Bytes;
 
 // A compiled resource file holding the given (type, id, data) entries, all in 0x0804.
 struct Entry {
@@ -108,40 +102,21 @@ struct Entry {
     Bytes data;
 };
 Bytes MakeResourceFile(const std::vector<Entry>& entries) {
-    Bytes file;
-    auto put = [&](WORD type, WORD id, const Bytes& data) {
-        PutU32(file, static_cast<std::uint32_t>(data.size()));
-        PutU32(file, 32);
-        PutU16(file, 0xFFFF);
-        PutU16(file, type);
-        PutU16(file, 0xFFFF);
-        PutU16(file, id);
-        PutU32(file, 0);       // data version
-        PutU16(file, 0x1030);  // memory flags
-        PutU16(file, 0x0804);
-        PutU32(file, 0);  // version
-        PutU32(file, 0);  // characteristics
-        file.insert(file.end(), data.begin(), data.end());
-        while (file.size() % 4 != 0) file.push_back(0);
-    };
-    put(0, 0, {});
-    for (const Entry& e : entries) put(e.type, e.id, e.data);
-    return file;
+    std::vector<Bytes> compiled;
+    for (const Entry& e : entries) {
+        compiled.push_back(test_support::ResEntry(test_support::Ord(e.type),
+                                                  test_support::Ord(e.id), 0x0804, e.data));
+    }
+    return test_support::ResFile(compiled);
 }
 
-Bytes MakeGroup(unsigned type, const std::vector<WORD>& imageIds, unsigned count) {
-    Bytes b;
-    PutU16(b, 0);
-    PutU16(b, type);
-    PutU16(b, count);
+// A group of 32x32 16-colour entries naming `imageIds`, its header declaring `count` of them.
+Bytes MakeGroup(WORD type, const std::vector<WORD>& imageIds, WORD count) {
+    std::vector<test_support::IconGroupItem> items;
     for (WORD id : imageIds) {
-        b.insert(b.end(), {32, 32, 16, 0});
-        PutU16(b, 1);
-        PutU16(b, 4);
-        PutU32(b, 744);
-        PutU16(b, id);
+        items.push_back({.imageId = id});
     }
-    return b;
+    return test_support::MakeIconGroup(0, type, count, items);
 }
 
 // The first image of the program's icon group (32x32, 16 colours), as stored.
@@ -198,28 +173,9 @@ TEST(LoadIcon, DamagedIconGroupsGiveNoIcon) {
     }
 }
 
-// A host that only records the icons it is given.
-class IconRecordingHost final : public korvel_test::IdleHost {
-public:
-    struct Given {
-        win32::host::SurfaceId surface;
-        int width;
-        int height;
-        std::vector<std::uint32_t> pixels;
-    };
-    std::vector<Given>* given = nullptr;
-
-    void SetSurfaceIcon(win32::host::SurfaceId id, int width, int height,
-                        std::span<const std::uint32_t> pixels) override {
-        given->push_back({id, width, height, {pixels.begin(), pixels.end()}});
-    }
-};
-
 TEST(LoadIcon, AWindowIsGivenTheLargeImage) {
-    std::vector<IconRecordingHost::Given> given;
-    auto host = std::make_unique<IconRecordingHost>();
-    host->given = &given;
-    win32::host::Install(std::move(host));
+    auto& host = win32::host::InstallHeadless();
+    const auto& given = host.IconLog();
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
     ASSERT_NE(icon, nullptr);
 

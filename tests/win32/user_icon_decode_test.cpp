@@ -5,91 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/builders.h"
 #include "win32/user/icon.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU16(Bytes& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void PutU32(Bytes& b, std::uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
-
-// A DIB icon image. `pixels` holds, top row first, palette indices (up to 8 bits) or
-// 0xAARRGGBB values (24 and 32 bits); `transparent` the mask, top row first.
-struct Dib {
-    int width = 3;
-    int height = 2;
-    int bits = 4;
-    std::vector<std::uint32_t> palette{0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    std::vector<std::uint32_t> pixels{1, 2, 3, 0, 1, 2};
-    std::vector<bool> transparent{false, false, false, true, false, false};
-    std::uint32_t headerSize = 40;
-    unsigned planes = 1;
-    std::uint32_t compression = 0;
-    int headerHeight = 0;  // 0: twice the height
-    bool withMask = true;
-};
-
-Bytes Stride(int width, int bits) {
-    return Bytes((width * bits + 31) / 32 * 4, 0);
-}
-
-Bytes MakeDib(const Dib& d) {
-    Bytes b;
-    PutU32(b, d.headerSize);
-    PutU32(b, static_cast<std::uint32_t>(d.width));
-    PutU32(b, static_cast<std::uint32_t>(d.headerHeight ? d.headerHeight : 2 * d.height));
-    PutU16(b, d.planes);
-    PutU16(b, d.bits);
-    PutU32(b, d.compression);
-    PutU32(b, 0);  // image size
-    PutU32(b, 0);
-    PutU32(b, 0);
-    PutU32(b, static_cast<std::uint32_t>(d.palette.size()));
-    PutU32(b, 0);
-    b.resize(d.headerSize, 0);
-    for (std::uint32_t rgb : d.palette) {
-        b.push_back(rgb & 0xFF);
-        b.push_back((rgb >> 8) & 0xFF);
-        b.push_back((rgb >> 16) & 0xFF);
-        b.push_back(0);
-    }
-    for (int y = d.height - 1; y >= 0; --y) {  // bottom-up
-        Bytes row = Stride(d.width, d.bits);
-        for (int x = 0; x < d.width; ++x) {
-            const std::uint32_t v = d.pixels[y * d.width + x];
-            if (d.bits <= 8) {
-                const int bit = x * d.bits;
-                row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - d.bits - bit % 8));
-            } else {
-                const int at = x * d.bits / 8;
-                row[at] = v & 0xFF;
-                row[at + 1] = (v >> 8) & 0xFF;
-                row[at + 2] = (v >> 16) & 0xFF;
-                if (d.bits == 32)
-                    row[at + 3] = v >> 24;
-            }
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    if (d.withMask) {
-        for (int y = d.height - 1; y >= 0; --y) {
-            Bytes row = Stride(d.width, 1);
-            for (int x = 0; x < d.width; ++x) {
-                if (d.transparent[y * d.width + x])
-                    row[x / 8] |= 0x80 >> (x % 8);
-            }
-            b.insert(b.end(), row.begin(), row.end());
-        }
-    }
-    return b;
-}
+using test_support::Bytes;
+using test_support::MakeDib;
+using Dib = test_support::DibSpec;
 
 TEST(IconDecode, PalettedImagesComeOutTopRowFirstWithTheMaskAsAlpha) {
     const std::vector<std::uint32_t> expected{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
@@ -207,20 +130,16 @@ TEST(IconDecode, PngImagesAreRecognised) {
     EXPECT_FALSE(win32::IsPngIconImage(Bytes(png.begin(), png.begin() + 7)));
 }
 
-Bytes MakeGroup(unsigned reserved, unsigned type, unsigned count, unsigned entriesPresent) {
-    Bytes b;
-    PutU16(b, reserved);
-    PutU16(b, type);
-    PutU16(b, count);
+// A group whose header declares `count` entries and holds `entriesPresent` of them, each with
+// its own values: side 0 (256) then 16, 32, ...; 4 + i bits; 100 + i bytes; image 7 + i.
+Bytes MakeGroup(WORD reserved, WORD type, WORD count, unsigned entriesPresent) {
+    std::vector<test_support::IconGroupItem> items;
     for (unsigned i = 0; i < entriesPresent; ++i) {
-        const std::uint8_t side = i == 0 ? 0 : 16 * i;  // 0 stands for 256
-        b.insert(b.end(), {side, side, 16, 0});
-        PutU16(b, 1);
-        PutU16(b, 4 + i);
-        PutU32(b, 100 + i);
-        PutU16(b, 7 + i);
+        const auto side = static_cast<std::uint8_t>(i == 0 ? 0 : 16 * i);
+        items.push_back(
+            {side, side, 16, 1, static_cast<WORD>(4 + i), 100 + i, static_cast<WORD>(7 + i)});
     }
-    return b;
+    return test_support::MakeIconGroup(reserved, type, count, items);
 }
 
 TEST(IconGroup, ReadsTheEntries) {

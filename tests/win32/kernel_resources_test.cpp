@@ -11,8 +11,8 @@
 
 namespace {
 
-using dialog_test::Entry;
 using dialog_test::Ord;
+using dialog_test::ResEntry;
 using dialog_test::ResFile;
 using dialog_test::Str;
 using win32::kernel::FindResourceData;
@@ -87,11 +87,11 @@ TEST(Resources, MadeUpHandlesAreRefused) {
 
 TEST(Resources, TheChineseEntryComesFirstAndAnyOtherLanguageIsTheFallback) {
     const auto file = ResFile({
-        Entry(Str("WAVE"), Ord(7), 0x0409, Bytes("english")),
-        Entry(Str("WAVE"), Ord(7), 0x0804, Bytes("chinese")),
-        Entry(Str("Tune"), Str("Title"), 0x0409, Bytes("only english")),
-        Entry(Ord(5), Ord(7), 0x0407, Bytes("german")),
-        Entry(Ord(5), Ord(7), 0x0409, Bytes("english too")),
+        ResEntry(Str("WAVE"), Ord(7), 0x0409, Bytes("english")),
+        ResEntry(Str("WAVE"), Ord(7), 0x0804, Bytes("chinese")),
+        ResEntry(Str("Tune"), Str("Title"), 0x0409, Bytes("only english")),
+        ResEntry(Ord(5), Ord(7), 0x0407, Bytes("german")),
+        ResEntry(Ord(5), Ord(7), 0x0409, Bytes("english too")),
     });
     const struct {
         ResourceId type;
@@ -115,9 +115,9 @@ TEST(Resources, TheChineseEntryComesFirstAndAnyOtherLanguageIsTheFallback) {
 // A file of three entries; each case spoils the middle one (or the file) and the middle one
 // must not be found, with nothing read outside the bytes (the sanitizer build checks that).
 TEST(Resources, MalformedFilesAndEntriesAreNotFound) {
-    const auto before = Entry(Str("WAVE"), Ord(1), 0x0804, Bytes("before"));
-    const auto target = Entry(Str("WAVE"), Ord(2), 0x0804, Bytes("the target data"));
-    const auto after = Entry(Str("WAVE"), Ord(3), 0x0804, Bytes("after"));
+    const auto before = ResEntry(Str("WAVE"), Ord(1), 0x0804, Bytes("before"));
+    const auto target = ResEntry(Str("WAVE"), Ord(2), 0x0804, Bytes("the target data"));
+    const auto after = ResEntry(Str("WAVE"), Ord(3), 0x0804, Bytes("after"));
     const std::size_t at = 32 + before.size();  // where the target entry starts
     auto setDword = [](std::vector<std::uint8_t>& file, std::size_t offset, DWORD value) {
         for (int i = 0; i < 4; ++i) {
@@ -168,13 +168,13 @@ TEST(Resources, MalformedFilesAndEntriesAreNotFound) {
 }
 
 TEST(Resources, AnEntryWithAGoodSizeButABadHeaderIsSkippedAndTheRestIsFound) {
-    auto spoilt = Entry(Str("WAVE"), Ord(2), 0x0804, Bytes("x"));
+    auto spoilt = ResEntry(Str("WAVE"), Ord(2), 0x0804, Bytes("x"));
     const std::size_t headerSize = spoilt[4];
     for (std::size_t p = 8; p < headerSize; p += 2) {
         spoilt[p] = 'A';  // a type name that does not end inside the header
         spoilt[p + 1] = 0;
     }
-    const auto file = ResFile({spoilt, Entry(Str("WAVE"), Ord(3), 0x0804, Bytes("after"))});
+    const auto file = ResFile({spoilt, ResEntry(Str("WAVE"), Ord(3), 0x0804, Bytes("after"))});
     EXPECT_FALSE(FindResourceData(file, ResourceId::Name(u"WAVE"), ResourceId::Ordinal(2)));
     auto found = FindResourceData(file, ResourceId::Name(u"WAVE"), ResourceId::Ordinal(3));
     ASSERT_TRUE(found);
@@ -186,7 +186,8 @@ TEST(Resources, HandlesDoNotOutliveTheFileTheyCameFrom) {
     ASSERT_NE(program, nullptr);
     HRSRC replaced = nullptr;
     {
-        const auto file = ResFile({Entry(Ord(5), Ord(IDD_HELP), 0x0804, Bytes("a test template"))});
+        const auto file =
+            ResFile({ResEntry(Ord(5), Ord(IDD_HELP), 0x0804, Bytes("a test template"))});
         win32::kernel::ScopedResourceFile scope(file);
         EXPECT_EQ(SizeofResource(nullptr, program), 0u);
         replaced = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_HELP), RT_DIALOG);

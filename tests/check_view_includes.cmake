@@ -1,0 +1,18 @@
+# Fails when anything under view/ includes the program (app/): the view paints and hit-tests,
+# the program decides what happens.
+file(GLOB_RECURSE files ${VIEW_DIR}/*.h ${VIEW_DIR}/*.cpp)
+list(LENGTH files count)
+set(bad "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${lines})
+    if(line MATCHES "[\"<]app/")
+      list(APPEND bad "${f}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "view/ must not include app/:\n${bad}")
+endif()
+message(STATUS "view/ includes nothing from app/ (${count} files checked)")

@@ -1,0 +1,14 @@
+#include "win32/layer_state.h"
+
+#include "win32/gdi/gdi_state.h"
+#include "win32/user/user_state.h"
+
+namespace win32 {
+
+void ResetLayerState() {
+    // Windows first: nothing of user/ may be left holding a DC or object of the old gdi/.
+    user::ResetUserState();
+    gdi::ResetGdiState();
+}
+
+}  // namespace win32
