@@ -2,10 +2,12 @@
 #include "win32/host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "win32/host/sdl/clock.h"
 #include "win32/host/sdl/key_map.h"
+#include "win32/host/sdl/x11_window.h"
 
 namespace win32::host {
 namespace {
@@ -17,6 +19,14 @@ constexpr Time kWindowlessStep = 250 * kMillisecond;
 // Even with nothing on its socket the display is read this often: SDL turns a quit signal that
 // came between two waits into an event only when it reads.
 constexpr Time kDisplayRecheck = 1000 * kMillisecond;
+
+// The smallest screen the layer is shown a desktop scale on: a larger factor would leave the
+// program less room than it may count on.
+constexpr int kSmallestScreenWidth = 800;
+constexpr int kSmallestScreenHeight = 600;
+
+// What main() asked for (--scale); 0: the host chooses.
+int requestedScale = 0;
 
 std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
     if (!a) return b;
@@ -57,7 +67,46 @@ std::string NoDisplayReason() {
     return reason;
 }
 
+// The desktop's own scale: GDK_SCALE where it is set, else the X resources' Xft.dpi.
+std::optional<int> DesktopScale() {
+    if (const char* gdk = SDL_getenv("GDK_SCALE")) {
+        if (const std::optional<int> scale = sdl::ParseScale(gdk)) return scale;
+    }
+    return sdl::ScaleFromXResources(sdl::XResources());
+}
+
 }  // namespace
+
+void SetPresentationScale(int factor) { requestedScale = factor; }
+
+int SdlHost::Scale() {
+    if (scale_) return *scale_;
+    scale_ = 1;
+    if (requestedScale >= 1 && requestedScale <= sdl::kLargestScale) {
+        scale_ = requestedScale;
+        return *scale_;
+    }
+    if (const char* given = SDL_getenv("KORVEL_SCALE"); given != nullptr && *given != '\0') {
+        if (const std::optional<int> scale = sdl::ParseScale(given)) {
+            scale_ = *scale;
+            return *scale_;
+        }
+        std::fprintf(stderr,
+                     "Korvel: KORVEL_SCALE=\"%s\" is not a whole number from 1 to %d; the "
+                     "desktop's scale is used\n",
+                     given, sdl::kLargestScale);
+    }
+    const int desktop = DesktopScale().value_or(1);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return *scale_;
+    for (int factor = desktop; factor > 1; --factor) {
+        if (bounds.w / factor >= kSmallestScreenWidth && bounds.h / factor >= kSmallestScreenHeight) {
+            scale_ = factor;
+            break;
+        }
+    }
+    return *scale_;
+}
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SetHints();
@@ -206,12 +255,15 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
             return input;
         case SDL_WINDOWEVENT_MOVED:
             input.kind = InputEvent::Kind::Moved;
-            input.x = event.data1;
-            input.y = event.data2;
+            input.x = sdl::FloorDiv(event.data1, Scale());
+            input.y = sdl::FloorDiv(event.data2, Scale());
             return input;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // SDL has dropped the window surface; the next present must fill a new one.
+            // SDL has dropped the window surface; the next present must fill a new one, and
+            // the pointer is mapped through the new fit from now on.
             window->needsWhole = true;
+            window->fit = sdl::FitInto(window->clientWidth, window->clientHeight, event.data1,
+                                       event.data2);
             input.kind = InputEvent::Kind::Exposed;
             return input;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -226,34 +278,64 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
 }
 
 POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
-    POINT at{x, y};
-    if (Window* window = Find(windowId)) {
+    Window* window = Find(windowId);
+    if (window == nullptr) return DisplayToScreen(POINT{x, y});
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window->sdl.get(), &left, &top);
+    // The window's place is rounded to the layer's pixels; a point in it keeps its place in
+    // the client as shown (left of or above the picture is outside the client).
+    const sdl::Fit& fit = window->fit;
+    return POINT{sdl::FloorDiv(left, Scale()) + sdl::FloorDiv(x - fit.left, fit.factor),
+                 sdl::FloorDiv(top, Scale()) + sdl::FloorDiv(y - fit.top, fit.factor)};
+}
+
+POINT SdlHost::DisplayToScreen(POINT display) {
+    for (auto& [id, window] : windows_) {
+        if ((SDL_GetWindowFlags(window.sdl.get()) & SDL_WINDOW_SHOWN) == 0) continue;
         int left = 0;
         int top = 0;
-        SDL_GetWindowPosition(window->sdl.get(), &left, &top);
-        at.x += left;
-        at.y += top;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowPosition(window.sdl.get(), &left, &top);
+        SDL_GetWindowSize(window.sdl.get(), &width, &height);
+        if (display.x >= left && display.x < left + width && display.y >= top &&
+            display.y < top + height) {
+            return ToScreen(id, display.x - left, display.y - top);
+        }
     }
-    return at;
+    return POINT{sdl::FloorDiv(display.x, Scale()), sdl::FloorDiv(display.y, Scale())};
+}
+
+void SdlHost::AskPointer(SDL_Window* window) {
+    DisplayTalkedTo();
+    if (const std::optional<POINT> at = sdl::PointerOnScreen(window)) {
+        pointer_ = DisplayToScreen(*at);
+    }
 }
 
 SIZE SdlHost::ScreenSize() {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) == 0) return SIZE{bounds.w, bounds.h};
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return SIZE{mode.w, mode.h};
-    return SIZE{0, 0};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return SIZE{0, 0};
+        bounds.w = mode.w;
+        bounds.h = mode.h;
+    }
+    return SIZE{bounds.w / Scale(), bounds.h / Scale()};
 }
 
 POINT SdlHost::CursorPosition() {
     if (!pointer_) {
-        // Asked once: until the pointer comes over one of our windows (SDL then reports it, as
-        // it does when a window appears under it), where it is makes no difference to them.
+        // Asked once, before any window shows (each window asks the display itself as it
+        // appears, and the pointer's events tell the rest). SDL's global query may keep
+        // answering the first position it saw (X11 servers without raw input events), which is
+        // all this needs.
         DisplayTalkedTo();
         int x = 0;
         int y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        pointer_ = POINT{x, y};
+        pointer_ = DisplayToScreen(POINT{x, y});
     }
     return *pointer_;
 }

@@ -15,6 +15,7 @@
 #include "win32/host/host.h"
 #include "win32/host/sdl/audio_player.h"
 #include "win32/host/sdl/display_socket.h"
+#include "win32/host/sdl/presentation.h"
 #include "win32/host/sdl/url_opener.h"
 
 namespace win32::host {
@@ -54,6 +55,10 @@ private:
     struct Window {
         std::unique_ptr<SDL_Window, WindowDestroy> sdl;
         bool decorated = true;
+        // The client as the layer knows it; the display shows it at `fit`.
+        int clientWidth = 1;
+        int clientHeight = 1;
+        sdl::Fit fit;
         // The window surface is new (created, resized, re-made by SDL): copy all, not a part.
         bool needsWhole = true;
         const SDL_Surface* lastTarget = nullptr;
@@ -63,8 +68,16 @@ private:
     Window* Find(SurfaceId id);
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> TranslateWindowEvent(const SDL_WindowEvent& event);
-    // Converts a window-relative point to screen pixels.
+    // The presentation scale, chosen at its first use (the layer asks the screen's size before
+    // it makes a window).
+    int Scale();
+    // A point in a window's display pixels as a point on the layer's screen: the window's
+    // place divided by the scale, plus the point's place in the client as shown.
     POINT ToScreen(Uint32 windowId, int x, int y);
+    // A point on the display as a point on the layer's screen.
+    POINT DisplayToScreen(POINT display);
+    // Learns where the pointer is from the display itself (a window has just appeared).
+    void AskPointer(SDL_Window* window);
     // Waits with no window to wake SDL's queue (SDL would poll every millisecond).
     void WaitWithoutWindows(std::optional<Time> until);
     // Reads what the display has sent into SDL's queue, unless nothing can be waiting (the X11
@@ -84,6 +97,7 @@ private:
     // SDL's global query is a display round trip and, on X11 servers without raw input events
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
+    std::optional<int> scale_;
     std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket
     bool displayDrained_ = false;  // every event the display sent is in SDL's queue
     std::optional<Time> displayReadAt_;
