@@ -61,12 +61,14 @@ SDL_Event MouseButton(Uint32 type, Uint32 window, Uint8 button, int x, int y) {
     return event;
 }
 
-SDL_Event Key(Uint32 type, Uint32 window, SDL_Keycode key, SDL_Scancode scancode, bool repeat) {
+SDL_Event Key(Uint32 type, Uint32 window, SDL_Keycode key, SDL_Scancode scancode, bool repeat,
+              Uint16 modifiers = KMOD_NONE) {
     SDL_Event event{};
     event.type = type;
     event.key.windowID = window;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
     event.key.repeat = repeat ? 1 : 0;
     return event;
 }
@@ -215,6 +217,9 @@ TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
     Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
     Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, true));
     Push(Key(SDL_KEYUP, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
+    // The keypad's 8: the up arrow, or with Num Lock its digit (VK_NUMPAD8).
+    Push(Key(SDL_KEYDOWN, main, SDLK_KP_8, SDL_SCANCODE_KP_8, false));
+    Push(Key(SDL_KEYDOWN, main, SDLK_KP_8, SDL_SCANCODE_KP_8, false, KMOD_NUM | KMOD_SHIFT));
     Push(WindowEvent(main, SDL_WINDOWEVENT_CLOSE));
     Push(WindowEvent(main, SDL_WINDOWEVENT_MOVED, 300, 200));
     Push(WindowEvent(popup, SDL_WINDOWEVENT_EXPOSED));
@@ -234,6 +239,8 @@ TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
         {Kind::KeyDown, main, VK_CONTROL, false, 0, 0},
         {Kind::KeyDown, main, VK_CONTROL, true, 0, 0},
         {Kind::KeyUp, main, VK_CONTROL, false, 0, 0},
+        {Kind::KeyDown, main, VK_UP, false, 0, 0},
+        {Kind::KeyDown, main, 0x68, false, 0, 0},
         {Kind::CloseRequest, main, 0, false, 0, 0},
         {Kind::Moved, main, 0, false, 300, 200},
         {Kind::Exposed, popup, 0, false, 0, 0},

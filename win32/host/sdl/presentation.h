@@ -37,7 +37,7 @@ int FloorDiv(int value, int divisor);
 // Writes the rectangle (x, y, w, h) of `from` (rows of `fromStride` 0x00RRGGBB words), each
 // pixel `factor` x `factor` times, as 0x00RRGGBB words at `to` (rows of `toStride` words; the
 // rectangle's first scaled pixel first). The caller has clipped the rectangle to both.
-void ScaleNearest(const std::uint32_t* from, int fromStride, int x, int y, int w, int h,
-                  int factor, std::uint32_t* to, int toStride);
+void ScaleNearest(const std::uint32_t* from, int fromStride, int x, int y, int w, int h, int factor,
+                  std::uint32_t* to, int toStride);
 
 }  // namespace win32::host::sdl

@@ -222,7 +222,8 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode);
+            const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode,
+                                                    (event.key.keysym.mod & KMOD_NUM) != 0);
             if (key == 0) return std::nullopt;
             input.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
                                                    : InputEvent::Kind::KeyUp;

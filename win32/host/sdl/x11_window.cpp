@@ -67,7 +67,8 @@ std::optional<X11Window> X11Of(SDL_Window* window) {
         return std::nullopt;
     }
     const Xlib* xlib = LoadedXlib();
-    if (xlib == nullptr) return std::nullopt;
+    if (xlib == nullptr)
+        return std::nullopt;
     return X11Window{info.info.x11.display, info.info.x11.window, *xlib};
 }
 
@@ -123,7 +124,8 @@ void SetDialogType(const X11Window& x) {
 void SetClientPlace(const X11Window& x, int left, int top) {
     XSizeHints hints{};
     long supplied = 0;
-    if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0) hints.flags = 0;
+    if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0)
+        hints.flags = 0;
     hints.flags &= ~USPosition;
     hints.flags |= PPosition | PWinGravity;
     hints.x = left;
@@ -136,15 +138,19 @@ void SetClientPlace(const X11Window& x, int left, int top) {
 
 void DescribeToWindowManager(SDL_Window* window, const SurfaceSpec& setup, int x, int y) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11) return;
+    if (!x11)
+        return;
     SetClientPlace(*x11, x, y);
-    if (setup.decorated) SetMotifHints(*x11, setup);
-    if (setup.owner != 0) SetDialogType(*x11);
+    if (setup.decorated)
+        SetMotifHints(*x11, setup);
+    if (setup.owner != 0)
+        SetDialogType(*x11);
 }
 
 bool MoveClientTo(SDL_Window* window, int x, int y) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11) return false;
+    if (!x11)
+        return false;
     // With static gravity the request is the client's place, whatever frame goes round it.
     x11->xlib.moveWindow(x11->display, x11->window, x, y);
     return true;
@@ -152,7 +158,8 @@ bool MoveClientTo(SDL_Window* window, int x, int y) {
 
 std::optional<POINT> PointerOnScreen(SDL_Window* window) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11) return std::nullopt;
+    if (!x11)
+        return std::nullopt;
     ::Window root = 0;
     ::Window child = 0;
     int rootX = 0;
@@ -160,19 +167,22 @@ std::optional<POINT> PointerOnScreen(SDL_Window* window) {
     int windowX = 0;
     int windowY = 0;
     unsigned buttons = 0;
-    if (!x11->xlib.queryPointer(x11->display, x11->window, &root, &child, &rootX, &rootY,
-                                &windowX, &windowY, &buttons)) {
+    if (!x11->xlib.queryPointer(x11->display, x11->window, &root, &child, &rootX, &rootY, &windowX,
+                                &windowY, &buttons)) {
         return std::nullopt;  // on another screen
     }
     return POINT{rootX, rootY};
 }
 
 std::string XResources() {
-    if (!DriverIsX11()) return {};
+    if (!DriverIsX11())
+        return {};
     const Xlib* xlib = LoadedXlib();
-    if (xlib == nullptr) return {};
+    if (xlib == nullptr)
+        return {};
     Display* display = xlib->openDisplay(nullptr);
-    if (display == nullptr) return {};
+    if (display == nullptr)
+        return {};
     const char* resources = xlib->resourceManagerString(display);
     std::string copy = resources != nullptr ? resources : "";
     xlib->closeDisplay(display);
@@ -182,9 +192,15 @@ std::string XResources() {
 #else
 
 void DescribeToWindowManager(SDL_Window*, const SurfaceSpec&, int, int) {}
-bool MoveClientTo(SDL_Window*, int, int) { return false; }
-std::optional<POINT> PointerOnScreen(SDL_Window*) { return std::nullopt; }
-std::string XResources() { return {}; }
+bool MoveClientTo(SDL_Window*, int, int) {
+    return false;
+}
+std::optional<POINT> PointerOnScreen(SDL_Window*) {
+    return std::nullopt;
+}
+std::string XResources() {
+    return {};
+}
 
 #endif
 
