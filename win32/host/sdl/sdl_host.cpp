@@ -254,19 +254,34 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
         case SDL_WINDOWEVENT_CLOSE:
             input.kind = InputEvent::Kind::CloseRequest;
             return input;
-        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MOVED: {
+            const POINT origin = ClientOrigin(*window, event.data1, event.data2);
             input.kind = InputEvent::Kind::Moved;
-            input.x = sdl::FloorDiv(event.data1, Scale());
-            input.y = sdl::FloorDiv(event.data2, Scale());
+            input.x = origin.x;
+            input.y = origin.y;
             return input;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // SDL has dropped the window surface; the next present must fill a new one, and
-            // the pointer is mapped through the new fit from now on.
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // SDL has dropped the window surface; the next present must fill a new one. The
+            // client now shows at a new fit (fullscreen, say): the pointer is mapped through
+            // it from now on, and the layer learns where the client shows.
             window->needsWhole = true;
             window->fit = sdl::FitInto(window->clientWidth, window->clientHeight, event.data1,
                                        event.data2);
-            input.kind = InputEvent::Kind::Exposed;
+            SDL_Event exposed{};
+            exposed.type = SDL_WINDOWEVENT;
+            exposed.window.windowID = event.windowID;
+            exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+            SDL_PushEvent(&exposed);
+            int left = 0;
+            int top = 0;
+            SDL_GetWindowPosition(window->sdl.get(), &left, &top);
+            const POINT origin = ClientOrigin(*window, left, top);
+            input.kind = InputEvent::Kind::Moved;
+            input.x = origin.x;
+            input.y = origin.y;
             return input;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
             input.kind = InputEvent::Kind::Exposed;
             return input;
@@ -278,17 +293,23 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
     }
 }
 
+POINT SdlHost::ClientOrigin(const Window& window, int left, int top) {
+    return POINT{sdl::FloorDiv(left + window.fit.left, Scale()),
+                 sdl::FloorDiv(top + window.fit.top, Scale())};
+}
+
 POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
     Window* window = Find(windowId);
     if (window == nullptr) return DisplayToScreen(POINT{x, y});
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(window->sdl.get(), &left, &top);
-    // The window's place is rounded to the layer's pixels; a point in it keeps its place in
-    // the client as shown (left of or above the picture is outside the client).
+    // A point keeps its place in the client as shown (left of or above the picture is outside
+    // the client), whatever the client's place rounds to on the layer's screen.
     const sdl::Fit& fit = window->fit;
-    return POINT{sdl::FloorDiv(left, Scale()) + sdl::FloorDiv(x - fit.left, fit.factor),
-                 sdl::FloorDiv(top, Scale()) + sdl::FloorDiv(y - fit.top, fit.factor)};
+    const POINT origin = ClientOrigin(*window, left, top);
+    return POINT{origin.x + sdl::FloorDiv(x - fit.left, fit.factor),
+                 origin.y + sdl::FloorDiv(y - fit.top, fit.factor)};
 }
 
 POINT SdlHost::DisplayToScreen(POINT display) {

@@ -71,8 +71,11 @@ private:
     // The presentation scale, chosen at its first use (the layer asks the screen's size before
     // it makes a window).
     int Scale();
-    // A point in a window's display pixels as a point on the layer's screen: the window's
-    // place divided by the scale, plus the point's place in the client as shown.
+    // Where the layer's screen has the client of `window` placed at `left`, `top` in display
+    // pixels: where its picture starts, divided by the scale.
+    POINT ClientOrigin(const Window& window, int left, int top);
+    // A point in a window's display pixels as a point on the layer's screen: the client's
+    // origin plus the point's place in the client as shown.
     POINT ToScreen(Uint32 windowId, int x, int y);
     // A point on the display as a point on the layer's screen.
     POINT DisplayToScreen(POINT display);

@@ -126,7 +126,9 @@ void SetClientPlace(const X11Window& x, int left, int top) {
     long supplied = 0;
     if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0)
         hints.flags = 0;
-    hints.flags &= ~USPosition;
+    // No fixed size: a window manager cannot make a window of fixed size fullscreen. The
+    // Motif hints keep resizing from the person where the style has no sizing frame.
+    hints.flags &= ~(USPosition | PMinSize | PMaxSize);
     hints.flags |= PPosition | PWinGravity;
     hints.x = left;
     hints.y = top;
