@@ -34,9 +34,15 @@ std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
     return std::min(*a, *b);
 }
 
+bool DriverIs(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, name) == 0;
+}
+
 void SetHints() {
-    // The window surface must stay a plain shared-memory image: SDL would otherwise back it
-    // with a renderer, which loads OpenGL (tens of megabytes, dozens of threads, a flicker).
+    // On X11 the window surface must stay a plain shared-memory image: SDL would otherwise
+    // back it with a renderer, which loads OpenGL (tens of megabytes, dozens of threads, a
+    // flicker). ChooseHowToPresent() revisits this once the driver is known.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Closing the last window is the program's business (it gets a close request).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -44,6 +50,12 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvel");
+}
+
+// SDL's Wayland driver has no window surface of its own: there it exists only as a renderer's
+// texture, the one way SDL shows a window there.
+void ChooseHowToPresent() {
+    if (DriverIs("wayland")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
 // With no display SDL settles for a driver that shows nothing (a window nobody could see),
@@ -111,6 +123,7 @@ int SdlHost::Scale() {
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SetHints();
     std::unique_ptr<SdlHost> host(new SdlHost());
+    if (SDL_getenv("LP_NUM_THREADS") == nullptr) host->mesaThreads_.emplace();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -119,6 +132,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
         error = NoDisplayReason();
         return nullptr;
     }
+    ChooseHowToPresent();
     sdl::EndAtOnceWhenTheDisplayIsLost();
     // Text input is not used: keys arrive as key events only.
     SDL_StopTextInput();
@@ -158,8 +172,10 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         }
         if (!display_) {
             // SDL may wake early (its millisecond clock, an event that maps to nothing): go
-            // round.
-            const int timeout = wakeAt ? sdl::MillisecondsUntil(now, *wakeAt) : -1;
+            // round. A driver's own wait may let a signal pass unseen: it is cut into steps.
+            const Time until = std::min(wakeAt.value_or(now + kWindowlessStep),
+                                        now + kWindowlessStep);
+            const int timeout = sdl::MillisecondsUntil(now, until);
             if (SDL_WaitEventTimeout(&event, timeout) != 0) {
                 if (std::optional<InputEvent> input = Translate(event)) return input;
             }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <map>
 #include <memory>
@@ -89,6 +90,16 @@ private:
     // A request of ours may have made Xlib read events (a reply brings them along) that the
     // socket no longer shows: the next wait reads the display first.
     void DisplayTalkedTo() { displayDrained_ = false; }
+
+    // Mesa's software renderer (where a window surface is a GL texture and there is no GPU)
+    // starts a thread per core to draw one texture a frame; on the calling thread it draws
+    // the same. Unless the person chose, that holds until the first window has its surface, so
+    // that programs started later (a web browser) keep Mesa's default.
+    struct SingleThreadedSoftwareGl {
+        SingleThreadedSoftwareGl() { setenv("LP_NUM_THREADS", "0", 0); }
+        ~SingleThreadedSoftwareGl() { unsetenv("LP_NUM_THREADS"); }
+    };
+    std::optional<SingleThreadedSoftwareGl> mesaThreads_;
 
     // SDL itself goes last, after the windows and the audio device (members end in reverse).
     struct Library {

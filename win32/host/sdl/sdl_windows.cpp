@@ -2,6 +2,8 @@
 // surface, scaled by a whole factor. Only the changed rectangles are scaled, copied and pushed
 // to the display.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "win32/host/sdl/sdl_host.h"
@@ -68,6 +70,15 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     SDL_Window* created =
         SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags);
     if (created == nullptr) return 0;
+    if (SDL_GetWindowSurface(created) == nullptr) {
+        // Nothing could ever be seen: better a clear word than a program nobody can reach.
+        const char* error = SDL_GetError();
+        std::fprintf(stderr, "Korvel: cannot show a window on the %s display: %s\n",
+                     SDL_GetCurrentVideoDriver(),
+                     error != nullptr && *error != '\0' ? error : "it offers no window surface");
+        std::exit(1);
+    }
+    mesaThreads_.reset();  // the renderer, if any, has started
     const SurfaceId id = SDL_GetWindowID(created);
     if (!display_) display_ = sdl::DisplaySocket::Of(created);
     Window& window = windows_[id];
