@@ -87,6 +87,15 @@ std::optional<int> DesktopScale() {
     return sdl::ScaleFromXResources(sdl::XResources());
 }
 
+// The layer is told to show the window whole again, after the event in hand.
+void PushExposed(Uint32 windowId) {
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.windowID = windowId;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+}
+
 }  // namespace
 
 void SetPresentationScale(int factor) { requestedScale = factor; }
@@ -271,6 +280,9 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
             input.kind = InputEvent::Kind::CloseRequest;
             return input;
         case SDL_WINDOWEVENT_MOVED: {
+            // On Wayland SDL reports the compositor's configure as a move, and what was drawn
+            // before the first one (the window's first frame) is not shown: it is drawn again.
+            if (DriverIs("wayland")) PushExposed(event.windowID);
             const POINT origin = ClientOrigin(*window, event.data1, event.data2);
             input.kind = InputEvent::Kind::Moved;
             input.x = origin.x;
@@ -284,11 +296,7 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
             window->needsWhole = true;
             window->fit = sdl::FitInto(window->clientWidth, window->clientHeight, event.data1,
                                        event.data2);
-            SDL_Event exposed{};
-            exposed.type = SDL_WINDOWEVENT;
-            exposed.window.windowID = event.windowID;
-            exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-            SDL_PushEvent(&exposed);
+            PushExposed(event.windowID);
             int left = 0;
             int top = 0;
             SDL_GetWindowPosition(window->sdl.get(), &left, &top);
