@@ -14,6 +14,8 @@ packages=(
   xdg-utils
   # the real-window test: a virtual display, a window manager, input and screenshots
   xvfb openbox xdotool wmctrl x11-utils imagemagick
+  # the Wayland test: a compositor (run inside Xvfb); window decorations under it for SDL
+  weston libdecor-0-plugin-1-cairo
 )
 
 missing=()
