@@ -61,7 +61,7 @@ wait_until() {
 
 # --- An X server, and Weston in a window of it ----------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 PIDS+=("$!")
 wait_until 10 test -s "$WORK/display" || skip "Xvfb did not start ($(tail -1 "$WORK/xvfb.log"))"
 export DISPLAY=":$(head -1 "$WORK/display")"
@@ -69,13 +69,18 @@ export DISPLAY=":$(head -1 "$WORK/display")"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 SOCKET=korvel-test
-weston --backend=x11-backend.so --socket="$SOCKET" --width=1024 --height=768 --idle-time=0 \
-    --no-config >"$WORK/weston.log" 2>&1 &
-PIDS+=("$!")
-wait_until 10 test -S "$XDG_RUNTIME_DIR/$SOCKET" ||
-    skip "weston did not start ($(grep -i -m1 -E 'fatal|error|fail' "$WORK/weston.log"))"
-# Weston draws its desktop before the first client comes.
-sleep 1
+# Starts Weston on SOCKET with an output of the given scale and size (in its own units).
+start_weston() {
+    weston --backend=x11-backend.so --socket="$SOCKET" --width="$2" --height="$3" --scale="$1" \
+        --idle-time=0 --no-config >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    PIDS+=("$WESTON_PID")
+    wait_until 10 test -S "$XDG_RUNTIME_DIR/$SOCKET" ||
+        skip "weston did not start ($(grep -i -m1 -E 'fatal|error|fail' "$WORK/weston.log"))"
+    # Weston draws its desktop before the first client comes.
+    sleep 1
+}
+start_weston 1 1024 768
 
 # --- The program ------------------------------------------------------------------------------
 
@@ -116,16 +121,18 @@ shot() {
 
 # The title's green (0,170,0) pixels span 502 x 68 from client (209, 72); finding them places
 # the client on the screen (Weston, not the program, chooses where a window goes).
+# At a scale of ZOOM (an output's scale), all of that ZOOM times.
 TITLE_GREEN=0,170,0
+ZOOM=1
 find_title() {
     shot || return 1
     local box
     box=$(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque "rgb($TITLE_GREEN)" \
         -fill black +opaque 'rgb(255,0,255)' -trim -format '%w %h %X %Y' info:- 2>/dev/null)
     set -- $box
-    [ "${1:-0}" = 502 ] && [ "${2:-0}" = 68 ] || return 1
-    OX=$((${3#+} - 209))
-    OY=$((${4#+} - 72))
+    [ "${1:-0}" = $((502 * ZOOM)) ] && [ "${2:-0}" = $((68 * ZOOM)) ] || return 1
+    OX=$((${3#+} - 209 * ZOOM))
+    OY=$((${4#+} - 72 * ZOOM))
 }
 
 pixel() {
@@ -219,6 +226,26 @@ else
     fail "with no window surface: exit code $EXIT_CODE, said '$(head -2 "$WORK/refused.log")'"
     kill -KILL "$KORVEL_PID" 2>/dev/null
 fi
+
+# An output of scale 2: the window is drawn at its pixels, twice the size, the pointer mapped.
+kill "$WESTON_PID"
+wait "$WESTON_PID" 2>/dev/null
+SOCKET=korvel-test-scaled
+start_weston 2 1000 740
+ZOOM=2
+start_korvel
+if wait_until 15 find_title; then
+    pass "on an output of scale 2 the title shows twice its size"
+    xdotool mousemove $((OX + 2 * 395)) $((OY + 2 * 267))
+    if wait_until 5 screen_shows $((2 * 397)) $((2 * 240)) "$FRAME" $((2 * 397 + 1)) $((2 * 240 + 1)) "$FRAME"; then
+        pass "on an output of scale 2 the hover frame follows the pointer, in 2x2 blocks"
+    else
+        fail "on an output of scale 2: no hover frame (at the frame: $(pixel $((2 * 397)) $((2 * 240))))"
+    fi
+else
+    fail "on an output of scale 2: no title twice its size ($(tail -3 "$WORK/korvel.log"))"
+fi
+kill "$KORVEL_PID" 2>/dev/null
 
 if [ "$FAILURES" -gt 0 ]; then
     echo "$FAILURES check(s) failed"

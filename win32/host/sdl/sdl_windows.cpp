@@ -62,6 +62,10 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     if (!setup.decorated) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     // An owned window (a dialog) is part of its owner's entry.
     if (setup.owner != 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    // On a Wayland output with a scale the window is drawn at the output's own pixels (SDL's
+    // renderer scales the surface up, pixels kept sharp), not enlarged afterwards by the
+    // compositor, which blurs.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     const int scale = Scale();
     const int width = std::max(setup.clientWidth, 1);
     const int height = std::max(setup.clientHeight, 1);
