@@ -79,8 +79,11 @@ std::string NoDisplayReason() {
     return reason;
 }
 
-// The desktop's own scale: GDK_SCALE where it is set, else the X resources' Xft.dpi.
+// The X11 desktop's own scale: GDK_SCALE where it is set, else the X resources' Xft.dpi. (On
+// Wayland the output's scale is SDL's and the compositor's business: the window is made for
+// it.)
 std::optional<int> DesktopScale() {
+    if (!DriverIs("x11")) return std::nullopt;
     if (const char* gdk = SDL_getenv("GDK_SCALE")) {
         if (const std::optional<int> scale = sdl::ParseScale(gdk)) return scale;
     }
