@@ -32,6 +32,8 @@ public:
     bool Readable() const;
     // Events Xlib has already taken from the socket that SDL has not read yet.
     bool XlibHoldsEvents() const;
+    // A held key's repeats are made by the client (Wayland), not sent by the display (X11).
+    bool RepeatsKeysItself() const { return kind_ == Kind::Wayland; }
 
 private:
     enum class Kind { X11, Wayland };

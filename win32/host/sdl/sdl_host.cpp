@@ -25,6 +25,9 @@ constexpr Time kDisplayRecheck = 1000 * kMillisecond;
 constexpr int kSmallestScreenWidth = 800;
 constexpr int kSmallestScreenHeight = 600;
 
+// How often the display is read while a key is held where SDL makes the key's repeats.
+constexpr Time kKeyRepeatCheck = 5 * kMillisecond;
+
 // What main() asked for (--scale); 0: the host chooses.
 int requestedScale = 0;
 
@@ -198,9 +201,15 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             if (std::optional<InputEvent> input = Translate(event)) return input;
             continue;
         }
+        // On Wayland a held key repeats in the client: SDL makes the repeats when it reads the
+        // display, on its own clock. While a key is held the display is read that often, so
+        // that they come in time (not all at once when the key is let go).
+        const bool repeating = display_->RepeatsKeysItself() && !keysHeld_.empty();
+        const std::optional<Time> until =
+            repeating ? Earliest(wakeAt, now + kKeyRepeatCheck) : wakeAt;
         // Data on the socket or a signal (SDL makes a quit request of it when it reads): the
         // next pass reads the display.
-        if (display_->WaitReadable(wakeAt) != sdl::DisplaySocket::Wake::Timeout) {
+        if (display_->WaitReadable(until) != sdl::DisplaySocket::Wake::Timeout || repeating) {
             displayDrained_ = false;
         }
     }
@@ -250,6 +259,11 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (event.type == SDL_KEYDOWN) {
+                keysHeld_.insert(event.key.keysym.scancode);
+            } else {
+                keysHeld_.erase(event.key.keysym.scancode);
+            }
             const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode,
                                                     (event.key.keysym.mod & KMOD_NUM) != 0);
             if (key == 0) return std::nullopt;
@@ -315,6 +329,10 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             input.kind = InputEvent::Kind::FocusGained;
             return input;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The keys held go with the focus: no key-up of them comes here.
+            keysHeld_.clear();
+            return std::nullopt;
         default:
             return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "win32/host/host.h"
@@ -112,6 +113,7 @@ private:
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
     std::optional<int> scale_;
+    std::set<SDL_Scancode> keysHeld_;  // down and not yet up
     std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket
     bool displayDrained_ = false;  // every event the display sent is in SDL's queue
     std::optional<Time> displayReadAt_;
