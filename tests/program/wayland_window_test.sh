@@ -214,19 +214,6 @@ else
     fail "no title screen under Weston the second time ($(tail -3 "$WORK/korvel.log"))"
 fi
 
-# No window surface at all (the texture fallback refused): a clear error and 1, not a hang.
-env -u DISPLAY WAYLAND_DISPLAY="$SOCKET" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
-    SDL_FRAMEBUFFER_ACCELERATION=0 "$KORVEL" >"$WORK/refused.log" 2>&1 &
-KORVEL_PID=$!
-PIDS+=("$KORVEL_PID")
-wait_exit 10
-if [ "$EXIT_CODE" = 1 ] && grep -q "cannot show a window on the wayland display" "$WORK/refused.log"; then
-    pass "a window that cannot be shown: '$(head -1 "$WORK/refused.log")', exit code 1"
-else
-    fail "with no window surface: exit code $EXIT_CODE, said '$(head -2 "$WORK/refused.log")'"
-    kill -KILL "$KORVEL_PID" 2>/dev/null
-fi
-
 # An output of scale 2: the window is drawn at its pixels, twice the size, the pointer mapped.
 kill "$WESTON_PID"
 wait "$WESTON_PID" 2>/dev/null

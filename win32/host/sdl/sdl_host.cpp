@@ -55,8 +55,9 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvel");
 }
 
-// SDL's Wayland driver has no window surface of its own: there it exists only as a renderer's
-// texture, the one way SDL shows a window there.
+// SDL's Wayland driver has no window surface of its own. The host shows shared-memory buffers
+// of its own there (WaylandSurface); where that cannot be (no wl_shm), the window surface SDL
+// has there, a renderer's texture, is the way left.
 void ChooseHowToPresent() {
     if (DriverIs("wayland")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
@@ -311,8 +312,9 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
             // client now shows at a new fit (fullscreen, say): the pointer is mapped through
             // it from now on, and the layer learns where the client shows.
             window->needsWhole = true;
-            window->fit = sdl::FitInto(window->clientWidth, window->clientHeight, event.data1,
-                                       event.data2);
+            window->fit = sdl::FitInto(window->clientWidth, window->clientHeight,
+                                       event.data1 * window->pixelsPerPoint,
+                                       event.data2 * window->pixelsPerPoint);
             PushExposed(event.windowID);
             int left = 0;
             int top = 0;
@@ -339,8 +341,10 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
 }
 
 POINT SdlHost::ClientOrigin(const Window& window, int left, int top) {
-    return POINT{sdl::FloorDiv(left + window.fit.left, Scale()),
-                 sdl::FloorDiv(top + window.fit.top, Scale())};
+    // The window's place is in points, the fit in display pixels.
+    const int perPoint = window.pixelsPerPoint;
+    return POINT{sdl::FloorDiv(left * perPoint + window.fit.left, Scale() * perPoint),
+                 sdl::FloorDiv(top * perPoint + window.fit.top, Scale() * perPoint)};
 }
 
 POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
@@ -353,8 +357,9 @@ POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
     // the client), whatever the client's place rounds to on the layer's screen.
     const sdl::Fit& fit = window->fit;
     const POINT origin = ClientOrigin(*window, left, top);
-    return POINT{origin.x + sdl::FloorDiv(x - fit.left, fit.factor),
-                 origin.y + sdl::FloorDiv(y - fit.top, fit.factor)};
+    const int perPoint = window->pixelsPerPoint;
+    return POINT{origin.x + sdl::FloorDiv(x * perPoint - fit.left, fit.factor),
+                 origin.y + sdl::FloorDiv(y * perPoint - fit.top, fit.factor)};
 }
 
 POINT SdlHost::DisplayToScreen(POINT display) {

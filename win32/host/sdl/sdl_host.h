@@ -19,6 +19,7 @@
 #include "win32/host/sdl/display_socket.h"
 #include "win32/host/sdl/presentation.h"
 #include "win32/host/sdl/url_opener.h"
+#include "win32/host/sdl/wayland_surface.h"
 
 namespace win32::host {
 
@@ -61,9 +62,14 @@ private:
         int clientWidth = 1;
         int clientHeight = 1;
         sdl::Fit fit;
+        // Display pixels per unit of the window's size and its events (an output's scale).
+        int pixelsPerPoint = 1;
         // The window surface is new (created, resized, re-made by SDL): copy all, not a part.
         bool needsWhole = true;
         const SDL_Surface* lastTarget = nullptr;
+        // Wayland: the pixels in shared memory of our own (else SDL's window surface). Goes
+        // before the SDL window.
+        std::unique_ptr<sdl::WaylandSurface> wayland;
     };
 
     SdlHost() = default;

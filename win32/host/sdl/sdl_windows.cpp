@@ -74,7 +74,8 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     SDL_Window* created =
         SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags);
     if (created == nullptr) return 0;
-    if (SDL_GetWindowSurface(created) == nullptr) {
+    std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created);
+    if (!wayland && SDL_GetWindowSurface(created) == nullptr) {
         // Nothing could ever be seen: better a clear word than a program nobody can reach.
         const char* error = SDL_GetError();
         std::fprintf(stderr, "Korvel: cannot show a window on the %s display: %s\n",
@@ -87,6 +88,7 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     if (!display_) display_ = sdl::DisplaySocket::Of(created);
     Window& window = windows_[id];
     window.sdl.reset(created);
+    window.wayland = std::move(wayland);
     window.decorated = setup.decorated;
     window.clientWidth = width;
     window.clientHeight = height;
@@ -107,6 +109,8 @@ void SdlHost::ShowSurface(SurfaceId id, bool visible) {
     if (window == nullptr) return;
     if (visible) {
         SDL_ShowWindow(window->sdl.get());
+        // What was drawn while the window was hidden could not be shown then.
+        if (window->wayland) window->needsWhole = true;
         // A click can come before the pointer moves: its place counts from now.
         AskPointer(window->sdl.get());
     } else {
@@ -164,8 +168,13 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
     }
     DisplayTalkedTo();  // the shared-memory image is synchronised with a round trip
     // Valid until SDL drops it (a size change); then this makes a new, blank one.
-    SDL_Surface* target = SDL_GetWindowSurface(window->sdl.get());
+    SDL_Surface* target = window->wayland ? window->wayland->Frame()
+                                          : SDL_GetWindowSurface(window->sdl.get());
     if (target == nullptr) return;
+    int points = 0;
+    int unused = 0;
+    SDL_GetWindowSize(window->sdl.get(), &points, &unused);
+    window->pixelsPerPoint = points > 0 ? std::max(1, target->w / points) : 1;
     const sdl::Fit fit = sdl::FitInto(pixels.width, pixels.height, target->w, target->h);
     if (target != window->lastTarget || !(fit == window->fit)) window->needsWhole = true;
     window->fit = fit;
@@ -207,7 +216,12 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
     for (const SDL_Rect& part : drawn) Draw(pixels, part, fit, *target);
     if (lock) SDL_UnlockSurface(target);
     // All parts in one update: one trip to the display.
-    SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(), static_cast<int>(areas.size()));
+    if (window->wayland) {
+        window->wayland->Show(areas);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(),
+                                     static_cast<int>(areas.size()));
+    }
     window->needsWhole = false;
     window->lastTarget = target;
 }
