@@ -214,6 +214,20 @@ else
     fail "no title screen under Weston the second time ($(tail -3 "$WORK/korvel.log"))"
 fi
 
+# A window SDL cannot make (here: no EGL, which SDL's Wayland driver wants for every window):
+# a clear error and exit code 1, not a program running on with nothing to show.
+env -u DISPLAY WAYLAND_DISPLAY="$SOCKET" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 "$KORVEL" >"$WORK/refused.log" 2>&1 &
+KORVEL_PID=$!
+PIDS+=("$KORVEL_PID")
+wait_exit 10
+if [ "$EXIT_CODE" = 1 ] && grep -q "cannot show a window on the wayland display" "$WORK/refused.log"; then
+    pass "a window that cannot be made: '$(head -1 "$WORK/refused.log")', exit code 1"
+else
+    fail "with no EGL: exit code $EXIT_CODE, said '$(head -2 "$WORK/refused.log")'"
+    kill -KILL "$KORVEL_PID" 2>/dev/null
+fi
+
 # An output of scale 2: the window is drawn at its pixels, twice the size, the pointer mapped.
 kill "$WESTON_PID"
 wait "$WESTON_PID" 2>/dev/null

@@ -48,6 +48,15 @@ void Draw(const Surface& pixels, const SDL_Rect& part, const sdl::Fit& fit, SDL_
                       target.format->format, to, target.pitch);
 }
 
+// Nothing could ever be seen: better a clear word than a program nobody can reach.
+[[noreturn]] void CannotShowAWindow() {
+    const char* error = SDL_GetError();
+    std::fprintf(stderr, "Korvel: cannot show a window on the %s display: %s\n",
+                 SDL_GetCurrentVideoDriver(),
+                 error != nullptr && *error != '\0' ? error : "it offers no window surface");
+    std::exit(1);
+}
+
 }  // namespace
 
 SdlHost::Window* SdlHost::Find(SurfaceId id) {
@@ -73,16 +82,9 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     const int y = setup.clientY * scale;
     SDL_Window* created =
         SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags);
-    if (created == nullptr) return 0;
+    if (created == nullptr) CannotShowAWindow();
     std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created);
-    if (!wayland && SDL_GetWindowSurface(created) == nullptr) {
-        // Nothing could ever be seen: better a clear word than a program nobody can reach.
-        const char* error = SDL_GetError();
-        std::fprintf(stderr, "Korvel: cannot show a window on the %s display: %s\n",
-                     SDL_GetCurrentVideoDriver(),
-                     error != nullptr && *error != '\0' ? error : "it offers no window surface");
-        std::exit(1);
-    }
+    if (!wayland && SDL_GetWindowSurface(created) == nullptr) CannotShowAWindow();
     mesaThreads_.reset();  // the renderer, if any, has started
     const SurfaceId id = SDL_GetWindowID(created);
     if (!display_) display_ = sdl::DisplaySocket::Of(created);
