@@ -408,6 +408,29 @@ TEST(SdlScale, AScaleThatIsNoWholeNumberFromOneToFourIsSaidAndIgnored) {
               std::string::npos);
 }
 
+TEST(SdlScale, TheProgramsChoiceComesBeforeKorvelScale) {
+    struct Case {
+        int requested;
+        const char* environment;
+        long screenWidth;  // of the dummy display's 1024, as the layer sees it
+    };
+    const Case cases[] = {
+        {3, "2", 341},  // --scale beats the environment
+        {0, "2", 512},  // none asked: the environment's
+        {5, "2", 512},  // out of range: as if none were asked
+        {0, "1", 1024},
+    };
+    for (const Case& c : cases) {
+        win32::host::SetPresentationScale(c.requested);
+        setenv("KORVEL_SCALE", c.environment, 1);
+        std::unique_ptr<SdlHost> host = OpenHost("dummy");
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->ScreenSize().cx, c.screenWidth) << c.requested << ", " << c.environment;
+    }
+    win32::host::SetPresentationScale(0);
+    unsetenv("KORVEL_SCALE");
+}
+
 TEST(SdlWithoutDisplay, TheProgramSaysWhyAndExitsWithCodeOne) {
     // With a DRM device SDL could take the console itself, which is a display after all.
     if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a DRM device";
