@@ -51,10 +51,34 @@ TEST(SdlKeyMap, KeysBecomeVirtualKeyCodes) {
         {"F4", SDLK_F4, SDL_SCANCODE_F4, 115},
         {"F5 (not used)", SDLK_F5, SDL_SCANCODE_F5, 0},
         {"caps lock (not used)", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0},
-        {"keypad 4 (not used)", SDLK_KP_4, SDL_SCANCODE_KP_4, 0},
     };
     for (const KeyCase& c : cases) {
-        EXPECT_EQ(VirtualKeyFor(c.key, c.scancode), c.virtualKey) << c.what;
+        // Num Lock concerns the keypad only.
+        EXPECT_EQ(VirtualKeyFor(c.key, c.scancode, false), c.virtualKey) << c.what;
+        EXPECT_EQ(VirtualKeyFor(c.key, c.scancode, true), c.virtualKey) << c.what << ", Num Lock";
+    }
+}
+
+TEST(SdlKeyMap, TheKeypadFollowsNumLock) {
+    struct KeypadCase {
+        SDL_Scancode scancode;
+        unsigned withNumLock;     // the digits: VK_NUMPAD0 (0x60) to VK_NUMPAD9, VK_DECIMAL
+        unsigned withoutNumLock;  // the keys printed below them
+    };
+    const KeypadCase cases[] = {
+        {SDL_SCANCODE_KP_4, 0x64, VK_LEFT},      {SDL_SCANCODE_KP_8, 0x68, VK_UP},
+        {SDL_SCANCODE_KP_6, 0x66, VK_RIGHT},     {SDL_SCANCODE_KP_2, 0x62, VK_DOWN},
+        {SDL_SCANCODE_KP_7, 0x67, 0x24},         {SDL_SCANCODE_KP_9, 0x69, 0x21},
+        {SDL_SCANCODE_KP_1, 0x61, 0x23},         {SDL_SCANCODE_KP_3, 0x63, 0x22},
+        {SDL_SCANCODE_KP_5, 0x65, 0x0C},         {SDL_SCANCODE_KP_0, 0x60, 0x2D},
+        {SDL_SCANCODE_KP_PERIOD, 0x6E, 0x2E},    {SDL_SCANCODE_KP_PLUS, 0x6B, 0x6B},
+        {SDL_SCANCODE_KP_ENTER, VK_RETURN, VK_RETURN},
+    };
+    for (const KeypadCase& c : cases) {
+        // SDL names a keypad key by its digit whatever Num Lock says.
+        const SDL_Keycode key = SDL_SCANCODE_TO_KEYCODE(c.scancode);
+        EXPECT_EQ(VirtualKeyFor(key, c.scancode, true), c.withNumLock) << c.scancode;
+        EXPECT_EQ(VirtualKeyFor(key, c.scancode, false), c.withoutNumLock) << c.scancode;
     }
 }
 

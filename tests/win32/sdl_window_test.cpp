@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,14 @@ SDL_Event MouseButton(Uint32 type, Uint32 window, Uint8 button, int x, int y) {
     return event;
 }
 
-SDL_Event Key(Uint32 type, Uint32 window, SDL_Keycode key, SDL_Scancode scancode, bool repeat) {
+SDL_Event Key(Uint32 type, Uint32 window, SDL_Keycode key, SDL_Scancode scancode, bool repeat,
+              Uint16 modifiers = KMOD_NONE) {
     SDL_Event event{};
     event.type = type;
     event.key.windowID = window;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
     event.key.repeat = repeat ? 1 : 0;
     return event;
 }
@@ -215,6 +218,9 @@ TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
     Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
     Push(Key(SDL_KEYDOWN, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, true));
     Push(Key(SDL_KEYUP, main, SDLK_RCTRL, SDL_SCANCODE_RCTRL, false));
+    // The keypad's 8: the up arrow, or with Num Lock its digit (VK_NUMPAD8).
+    Push(Key(SDL_KEYDOWN, main, SDLK_KP_8, SDL_SCANCODE_KP_8, false));
+    Push(Key(SDL_KEYDOWN, main, SDLK_KP_8, SDL_SCANCODE_KP_8, false, KMOD_NUM | KMOD_SHIFT));
     Push(WindowEvent(main, SDL_WINDOWEVENT_CLOSE));
     Push(WindowEvent(main, SDL_WINDOWEVENT_MOVED, 300, 200));
     Push(WindowEvent(popup, SDL_WINDOWEVENT_EXPOSED));
@@ -234,6 +240,8 @@ TEST_F(SdlWindowTest, KeysRepeatsAndWindowEvents) {
         {Kind::KeyDown, main, VK_CONTROL, false, 0, 0},
         {Kind::KeyDown, main, VK_CONTROL, true, 0, 0},
         {Kind::KeyUp, main, VK_CONTROL, false, 0, 0},
+        {Kind::KeyDown, main, VK_UP, false, 0, 0},
+        {Kind::KeyDown, main, 0x68, false, 0, 0},
         {Kind::CloseRequest, main, 0, false, 0, 0},
         {Kind::Moved, main, 0, false, 300, 200},
         {Kind::Exposed, popup, 0, false, 0, 0},
@@ -278,6 +286,149 @@ TEST_F(SdlWindowTest, WaitForInputReturnsNothingBeforeTheDeadline) {
         } while (input.has_value());
         EXPECT_GE(host_->Now(), deadline) << wait;
     }
+}
+
+// The host opened with KORVEL_SCALE set (as a person would) and unset again after.
+class SdlScaledTest : public SdlWindowTest {
+protected:
+    void SetUp() override {
+        setenv("KORVEL_SCALE", "2", 1);
+        SdlWindowTest::SetUp();
+    }
+    void TearDown() override { unsetenv("KORVEL_SCALE"); }
+};
+
+TEST_F(SdlScaledTest, EachPixelIsABlockAndThePointerIsMappedBack) {
+    // The dummy display is 1024 x 768: the layer's screen is half of it.
+    EXPECT_EQ(host_->ScreenSize().cx, 512);
+    EXPECT_EQ(host_->ScreenSize().cy, 384);
+    const SurfaceId id = host_->CreateSurface(SetupOf(100, 50, 40, 30));
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(w, 80);
+    EXPECT_EQ(h, 60);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 100);
+
+    Surface pixels(40, 30, 0x102030);
+    pixels.At(3, 2) = 0xFF8000;
+    host_->Present(id, pixels, RECT{0, 0, 1, 1});
+    for (const auto& [px, py, colour] : {std::tuple{6, 4, 0xFF8000u}, std::tuple{7, 5, 0xFF8000u},
+                                         std::tuple{8, 4, 0x102030u}, std::tuple{6, 6, 0x102030u},
+                                         std::tuple{79, 59, 0x102030u}}) {
+        EXPECT_EQ(Shown(id, px, py), colour) << px << ", " << py;
+    }
+    // Only the changed part is scaled and shown: the pixel outside it keeps its old colour.
+    pixels.At(3, 2) = 0x00FF00;
+    pixels.At(10, 10) = 0x00FF00;
+    host_->Present(id, pixels, RECT{3, 2, 4, 3});
+    EXPECT_EQ(Shown(id, 7, 5), 0x00FF00u);
+    EXPECT_EQ(Shown(id, 20, 20), 0x102030u);
+
+    Settle();
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = 11;
+    motion.motion.y = 21;
+    Push(motion);
+    Push(WindowEvent(id, SDL_WINDOWEVENT_MOVED, 301, 200));
+    std::optional<InputEvent> input = NextInput(*host_);
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->kind, Kind::MouseMove);
+    EXPECT_EQ(input->x, 105);  // the client's 5, 10 at the client's place
+    EXPECT_EQ(input->y, 60);
+    EXPECT_EQ(host_->CursorPosition().x, 105);
+    input = NextInput(*host_);
+    ASSERT_TRUE(input.has_value());
+    EXPECT_EQ(input->kind, Kind::Moved);
+    EXPECT_EQ(input->x, 150);
+    EXPECT_EQ(input->y, 100);
+}
+
+TEST_F(SdlScaledTest, ALargerWindowShowsTheLargestFitCentredOnBlack) {
+    const SurfaceId id = host_->CreateSurface(SetupOf(100, 50, 40, 30));
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    Surface pixels(40, 30, 0x102030);
+    pixels.At(0, 0) = 0xFF8000;
+    host_->Present(id, pixels, RECT{0, 0, 40, 30});
+    Settle();
+    // As a window manager making it fullscreen: 200 x 100 holds the client three times, with
+    // 40 columns of black left and right and 5 rows above and below.
+    SDL_SetWindowSize(window, 200, 100);
+    SDL_SetWindowPosition(window, 0, 0);
+    Push(WindowEvent(id, SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100));
+    bool moved = false;
+    bool exposed = false;
+    while (std::optional<InputEvent> input = host_->WaitForInput(host_->Now())) {
+        if (input->kind == Kind::Moved) {
+            moved = true;
+            EXPECT_EQ(input->x, 20);  // the picture starts at display 40, 5
+            EXPECT_EQ(input->y, 2);
+        }
+        exposed = exposed || input->kind == Kind::Exposed;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(exposed);
+    host_->Present(id, pixels, RECT{5, 5, 6, 6});  // the new surface is filled whole
+    for (const auto& [px, py, colour] :
+         {std::tuple{39, 50, 0u}, std::tuple{40, 5, 0xFF8000u}, std::tuple{42, 7, 0xFF8000u},
+          std::tuple{43, 5, 0x102030u}, std::tuple{159, 94, 0x102030u}, std::tuple{160, 50, 0u},
+          std::tuple{100, 4, 0u}, std::tuple{100, 95, 0u}}) {
+        EXPECT_EQ(Shown(id, px, py), colour) << px << ", " << py;
+    }
+    // The pointer over the picture maps to the client; over the black, outside it.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = 40 + 3 * 7 + 2;
+    motion.motion.y = 5 + 3 * 4;
+    Push(motion);
+    motion.motion.x = 10;
+    Push(motion);
+    for (const int expectedX : {20 + 7, 20 - 10}) {
+        const std::optional<InputEvent> input = NextInput(*host_);
+        ASSERT_TRUE(input.has_value());
+        EXPECT_EQ(input->x, expectedX);
+        EXPECT_EQ(input->y, 2 + 4);
+    }
+}
+
+TEST(SdlScale, AScaleThatIsNoWholeNumberFromOneToFourIsSaidAndIgnored) {
+    setenv("KORVEL_SCALE", "huge", 1);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<SdlHost> host = OpenHost("dummy");
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->ScreenSize().cx, 1024);
+    unsetenv("KORVEL_SCALE");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "KORVEL_SCALE=\"huge\" is not a whole number from 1 to 4"),
+              std::string::npos);
+}
+
+TEST(SdlScale, TheProgramsChoiceComesBeforeKorvelScale) {
+    struct Case {
+        int requested;
+        const char* environment;
+        long screenWidth;  // of the dummy display's 1024, as the layer sees it
+    };
+    const Case cases[] = {
+        {3, "2", 341},  // --scale beats the environment
+        {0, "2", 512},  // none asked: the environment's
+        {5, "2", 512},  // out of range: as if none were asked
+        {0, "1", 1024},
+    };
+    for (const Case& c : cases) {
+        win32::host::SetPresentationScale(c.requested);
+        setenv("KORVEL_SCALE", c.environment, 1);
+        std::unique_ptr<SdlHost> host = OpenHost("dummy");
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->ScreenSize().cx, c.screenWidth) << c.requested << ", " << c.environment;
+    }
+    win32::host::SetPresentationScale(0);
+    unsetenv("KORVEL_SCALE");
 }
 
 TEST(SdlWithoutDisplay, TheProgramSaysWhyAndExitsWithCodeOne) {

@@ -33,6 +33,15 @@ struct SurfaceSpec {
     int clientWidth = 0;
     int clientHeight = 0;
     bool decorated = true;  // title bar and close box (false for popups without WS_CAPTION)
+    // What the window manager may offer on a decorated window, from its style: the close box
+    // (WS_SYSMENU), minimise (WS_MINIMIZEBOX), maximise (WS_MAXIMIZEBOX), resizing
+    // (WS_THICKFRAME).
+    bool closeBox = true;
+    bool minimizeBox = false;
+    bool maximizeBox = false;
+    bool sizable = false;
+    // The owner's surface (0: none): an owned window stays above its owner, as a dialog of it.
+    SurfaceId owner = 0;
 };
 
 struct InputEvent {
@@ -119,5 +128,10 @@ void Uninstall();
 // Installs the program's real host (SDL2); main() calls it before WinMain.
 // On failure (no display) it prints the reason on stderr and exits with code 1.
 void InstallDefault();
+
+// The real host shows every window `factor` times its size on the display (1 to 4), pixels
+// kept crisp; the layer sees no difference. Out of range (0): chosen by the host, from
+// KORVEL_SCALE or else the desktop's scale. main() sets it (--scale) before InstallDefault.
+void SetPresentationScale(int factor);
 
 }  // namespace win32::host

@@ -2,7 +2,6 @@
 // would call it.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "win32/host/host.h"
 #include "win32/kernel/command_line.h"
@@ -24,10 +23,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Play:
             break;
     }
-    // The SDL host reads the scale when it starts.
-    if (commandLine.scale != 0) {
-        setenv("KORVEL_SCALE", std::to_string(commandLine.scale).c_str(), 1);
-    }
+    // 0 (no --scale) leaves the choice to the host: KORVEL_SCALE or the desktop's scale.
+    win32::host::SetPresentationScale(commandLine.scale);
     // The window's class on X11, which the desktop entry's StartupWMClass names; whatever the
     // program file is called.
     setenv("SDL_VIDEO_X11_WMCLASS", "korvel", 0);

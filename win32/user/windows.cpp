@@ -20,6 +20,13 @@ host::SurfaceSpec SpecFor(const Window& window) {
     setup.clientWidth = client.right + frame.left + frame.right;
     setup.clientHeight = client.bottom + frame.top + frame.bottom;
     setup.decorated = (window.style & WS_CAPTION) == WS_CAPTION;
+    setup.closeBox = (window.style & WS_SYSMENU) != 0;
+    setup.minimizeBox = (window.style & WS_MINIMIZEBOX) != 0;
+    setup.maximizeBox = (window.style & WS_MAXIMIZEBOX) != 0;
+    setup.sizable = (window.style & WS_THICKFRAME) != 0;
+    if (const Window* owner = FindWindowRecord(window.owner)) {
+        setup.owner = owner->surface;
+    }
     return setup;
 }
 

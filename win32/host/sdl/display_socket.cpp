@@ -40,15 +40,24 @@ void EndAtOnceWhenTheDisplayIsLost() {
 }
 
 std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
-        return DisplaySocket(info.info.x11.display, ConnectionNumber(info.info.x11.display));
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return std::nullopt;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
+        return DisplaySocket(Kind::X11, info.info.x11.display,
+                             ConnectionNumber(info.info.x11.display));
     }
-#else
-    (void)window;
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display != nullptr) {
+        // Looked up rather than linked, as Xlib: the Wayland client library is SDL's.
+        using GetFd = int (*)(wl_display*);
+        if (void* getFd = dlsym(RTLD_DEFAULT, "wl_display_get_fd")) {
+            const int fd = reinterpret_cast<GetFd>(getFd)(info.info.wl.display);
+            if (fd >= 0) return DisplaySocket(Kind::Wayland, info.info.wl.display, fd);
+        }
+    }
 #endif
     return std::nullopt;
 }
@@ -74,10 +83,10 @@ bool DisplaySocket::Readable() const {
 
 bool DisplaySocket::XlibHoldsEvents() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    return QLength(static_cast<Display*>(display_)) > 0;
-#else
-    return false;
+    if (kind_ == Kind::X11) return QLength(static_cast<Display*>(display_)) > 0;
 #endif
+    // SDL's read of a Wayland display dispatches all it read: nothing stays behind.
+    return false;
 }
 
 }  // namespace win32::host::sdl

@@ -1,8 +1,10 @@
-// The X11 connection behind SDL's windows, so that the host can sleep on its socket itself.
+// The X11 or Wayland connection behind SDL's windows, so that the host can sleep on its socket
+// itself.
 //
 // SDL's own wait reads the display before it sleeps and again when it wakes: a dozen system
 // calls and a few hundred cold cache lines on every timer tick, where a bare poll() suffices
-// once nothing can be waiting in Xlib's queue.
+// once nothing can be waiting in Xlib's queue. Its wait on Wayland counts in whole
+// milliseconds, and a signal does not end it.
 #pragma once
 
 #include <SDL.h>
@@ -30,10 +32,14 @@ public:
     bool Readable() const;
     // Events Xlib has already taken from the socket that SDL has not read yet.
     bool XlibHoldsEvents() const;
+    // A held key's repeats are made by the client (Wayland), not sent by the display (X11).
+    bool RepeatsKeysItself() const { return kind_ == Kind::Wayland; }
 
 private:
-    DisplaySocket(void* display, int fd) : display_(display), fd_(fd) {}
-    void* display_;  // Display*, kept out of this header with the rest of Xlib
+    enum class Kind { X11, Wayland };
+    DisplaySocket(Kind kind, void* display, int fd) : kind_(kind), display_(display), fd_(fd) {}
+    Kind kind_;
+    void* display_;  // Display* or wl_display*, kept out of this header
     int fd_;
 };
 

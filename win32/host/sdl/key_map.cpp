@@ -3,8 +3,61 @@
 #include "win32/win32.h"
 
 namespace win32::host::sdl {
+namespace {
 
-unsigned VirtualKeyFor(SDL_Keycode key, SDL_Scancode scancode) {
+// The platform's codes for the keypad's keys that the program itself never names.
+constexpr unsigned kClear = 0x0C;
+constexpr unsigned kPageUp = 0x21;
+constexpr unsigned kPageDown = 0x22;
+constexpr unsigned kEnd = 0x23;
+constexpr unsigned kHome = 0x24;
+constexpr unsigned kInsert = 0x2D;
+constexpr unsigned kDelete = 0x2E;
+constexpr unsigned kNumpad0 = 0x60;
+constexpr unsigned kMultiply = 0x6A;
+constexpr unsigned kAdd = 0x6B;
+constexpr unsigned kSubtract = 0x6D;
+constexpr unsigned kDecimal = 0x6E;
+constexpr unsigned kDivide = 0x6F;
+
+// A keypad key: with Num Lock its digit (VK_NUMPAD0 to 9, VK_DECIMAL), without it the key
+// printed under the digit, the arrows among them. 0 for keys not on the keypad.
+unsigned KeypadKey(SDL_Scancode scancode, bool numLock) {
+    struct Key {
+        SDL_Scancode scancode;
+        unsigned withNumLock;
+        unsigned withoutNumLock;
+    };
+    static constexpr Key kKeypad[] = {
+        {SDL_SCANCODE_KP_0, kNumpad0 + 0, kInsert},
+        {SDL_SCANCODE_KP_1, kNumpad0 + 1, kEnd},
+        {SDL_SCANCODE_KP_2, kNumpad0 + 2, VK_DOWN},
+        {SDL_SCANCODE_KP_3, kNumpad0 + 3, kPageDown},
+        {SDL_SCANCODE_KP_4, kNumpad0 + 4, VK_LEFT},
+        {SDL_SCANCODE_KP_5, kNumpad0 + 5, kClear},
+        {SDL_SCANCODE_KP_6, kNumpad0 + 6, VK_RIGHT},
+        {SDL_SCANCODE_KP_7, kNumpad0 + 7, kHome},
+        {SDL_SCANCODE_KP_8, kNumpad0 + 8, VK_UP},
+        {SDL_SCANCODE_KP_9, kNumpad0 + 9, kPageUp},
+        {SDL_SCANCODE_KP_PERIOD, kDecimal, kDelete},
+        {SDL_SCANCODE_KP_MULTIPLY, kMultiply, kMultiply},
+        {SDL_SCANCODE_KP_PLUS, kAdd, kAdd},
+        {SDL_SCANCODE_KP_MINUS, kSubtract, kSubtract},
+        {SDL_SCANCODE_KP_DIVIDE, kDivide, kDivide},
+    };
+    for (const Key& key : kKeypad) {
+        if (key.scancode == scancode)
+            return numLock ? key.withNumLock : key.withoutNumLock;
+    }
+    return 0;
+}
+
+}  // namespace
+
+unsigned VirtualKeyFor(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
+    // The keypad by its place: what SDL calls the key does not follow Num Lock.
+    if (const unsigned keypad = KeypadKey(scancode, numLock))
+        return keypad;
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<unsigned>(key - SDLK_a);
     // The digit row is named by its place, as on the platform, also where its symbols are not
     // digits (AZERTY's "&", "é", ...).

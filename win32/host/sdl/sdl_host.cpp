@@ -2,10 +2,12 @@
 #include "win32/host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "win32/host/sdl/clock.h"
 #include "win32/host/sdl/key_map.h"
+#include "win32/host/sdl/x11_window.h"
 
 namespace win32::host {
 namespace {
@@ -18,15 +20,32 @@ constexpr Time kWindowlessStep = 250 * kMillisecond;
 // came between two waits into an event only when it reads.
 constexpr Time kDisplayRecheck = 1000 * kMillisecond;
 
+// The smallest screen the layer is shown a desktop scale on: a larger factor would leave the
+// program less room than it may count on.
+constexpr int kSmallestScreenWidth = 800;
+constexpr int kSmallestScreenHeight = 600;
+
+// How often the display is read while a key is held where SDL makes the key's repeats.
+constexpr Time kKeyRepeatCheck = 5 * kMillisecond;
+
+// What main() asked for (--scale); 0: the host chooses.
+int requestedScale = 0;
+
 std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
     if (!a) return b;
     if (!b) return a;
     return std::min(*a, *b);
 }
 
+bool DriverIs(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, name) == 0;
+}
+
 void SetHints() {
-    // The window surface must stay a plain shared-memory image: SDL would otherwise back it
-    // with a renderer, which loads OpenGL (tens of megabytes, dozens of threads, a flicker).
+    // On X11 the window surface must stay a plain shared-memory image: SDL would otherwise
+    // back it with a renderer, which loads OpenGL (tens of megabytes, dozens of threads, a
+    // flicker). ChooseHowToPresent() revisits this once the driver is known.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Closing the last window is the program's business (it gets a close request).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -34,6 +53,13 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvel");
+}
+
+// SDL's Wayland driver has no window surface of its own. The host shows shared-memory buffers
+// of its own there (WaylandSurface); where that cannot be (no wl_shm), the window surface SDL
+// has there, a renderer's texture, is the way left.
+void ChooseHowToPresent() {
+    if (DriverIs("wayland")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
 // With no display SDL settles for a driver that shows nothing (a window nobody could see),
@@ -57,11 +83,63 @@ std::string NoDisplayReason() {
     return reason;
 }
 
+// The X11 desktop's own scale: GDK_SCALE where it is set, else the X resources' Xft.dpi. (On
+// Wayland the output's scale is SDL's and the compositor's business: the window is made for
+// it.)
+std::optional<int> DesktopScale() {
+    if (!DriverIs("x11")) return std::nullopt;
+    if (const char* gdk = SDL_getenv("GDK_SCALE")) {
+        if (const std::optional<int> scale = sdl::ParseScale(gdk)) return scale;
+    }
+    return sdl::ScaleFromXResources(sdl::XResources());
+}
+
+// The layer is told to show the window whole again, after the event in hand.
+void PushExposed(Uint32 windowId) {
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.windowID = windowId;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+}
+
 }  // namespace
+
+void SetPresentationScale(int factor) { requestedScale = factor; }
+
+int SdlHost::Scale() {
+    if (scale_) return *scale_;
+    scale_ = 1;
+    if (requestedScale >= 1 && requestedScale <= sdl::kLargestScale) {
+        scale_ = requestedScale;
+        return *scale_;
+    }
+    if (const char* given = SDL_getenv("KORVEL_SCALE"); given != nullptr && *given != '\0') {
+        if (const std::optional<int> scale = sdl::ParseScale(given)) {
+            scale_ = *scale;
+            return *scale_;
+        }
+        std::fprintf(stderr,
+                     "Korvel: KORVEL_SCALE=\"%s\" is not a whole number from 1 to %d; the "
+                     "desktop's scale is used\n",
+                     given, sdl::kLargestScale);
+    }
+    const int desktop = DesktopScale().value_or(1);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return *scale_;
+    for (int factor = desktop; factor > 1; --factor) {
+        if (bounds.w / factor >= kSmallestScreenWidth && bounds.h / factor >= kSmallestScreenHeight) {
+            scale_ = factor;
+            break;
+        }
+    }
+    return *scale_;
+}
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SetHints();
     std::unique_ptr<SdlHost> host(new SdlHost());
+    if (SDL_getenv("LP_NUM_THREADS") == nullptr) host->mesaThreads_.emplace();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -70,6 +148,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
         error = NoDisplayReason();
         return nullptr;
     }
+    ChooseHowToPresent();
     sdl::EndAtOnceWhenTheDisplayIsLost();
     // Text input is not used: keys arrive as key events only.
     SDL_StopTextInput();
@@ -109,8 +188,10 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         }
         if (!display_) {
             // SDL may wake early (its millisecond clock, an event that maps to nothing): go
-            // round.
-            const int timeout = wakeAt ? sdl::MillisecondsUntil(now, *wakeAt) : -1;
+            // round. A driver's own wait may let a signal pass unseen: it is cut into steps.
+            const Time until = std::min(wakeAt.value_or(now + kWindowlessStep),
+                                        now + kWindowlessStep);
+            const int timeout = sdl::MillisecondsUntil(now, until);
             if (SDL_WaitEventTimeout(&event, timeout) != 0) {
                 if (std::optional<InputEvent> input = Translate(event)) return input;
             }
@@ -121,9 +202,15 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             if (std::optional<InputEvent> input = Translate(event)) return input;
             continue;
         }
+        // On Wayland a held key repeats in the client: SDL makes the repeats when it reads the
+        // display, on its own clock. While a key is held the display is read that often, so
+        // that they come in time (not all at once when the key is let go).
+        const bool repeating = display_->RepeatsKeysItself() && !keysHeld_.empty();
+        const std::optional<Time> until =
+            repeating ? Earliest(wakeAt, now + kKeyRepeatCheck) : wakeAt;
         // Data on the socket or a signal (SDL makes a quit request of it when it reads): the
         // next pass reads the display.
-        if (display_->WaitReadable(wakeAt) != sdl::DisplaySocket::Wake::Timeout) {
+        if (display_->WaitReadable(until) != sdl::DisplaySocket::Wake::Timeout || repeating) {
             displayDrained_ = false;
         }
     }
@@ -173,7 +260,13 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode);
+            if (event.type == SDL_KEYDOWN) {
+                keysHeld_.insert(event.key.keysym.scancode);
+            } else {
+                keysHeld_.erase(event.key.keysym.scancode);
+            }
+            const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode,
+                                                    (event.key.keysym.mod & KMOD_NUM) != 0);
             if (key == 0) return std::nullopt;
             input.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
                                                    : InputEvent::Kind::KeyUp;
@@ -204,56 +297,117 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
         case SDL_WINDOWEVENT_CLOSE:
             input.kind = InputEvent::Kind::CloseRequest;
             return input;
-        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MOVED: {
+            // On Wayland SDL reports the compositor's configure as a move, and what was drawn
+            // before the first one (the window's first frame) is not shown: it is drawn again.
+            if (DriverIs("wayland")) PushExposed(event.windowID);
+            const POINT origin = ClientOrigin(*window, event.data1, event.data2);
             input.kind = InputEvent::Kind::Moved;
-            input.x = event.data1;
-            input.y = event.data2;
+            input.x = origin.x;
+            input.y = origin.y;
             return input;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // SDL has dropped the window surface; the next present must fill a new one.
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // SDL has dropped the window surface; the next present must fill a new one. The
+            // client now shows at a new fit (fullscreen, say): the pointer is mapped through
+            // it from now on, and the layer learns where the client shows.
             window->needsWhole = true;
-            input.kind = InputEvent::Kind::Exposed;
+            window->fit = sdl::FitInto(window->clientWidth, window->clientHeight,
+                                       event.data1 * window->pixelsPerPoint,
+                                       event.data2 * window->pixelsPerPoint);
+            PushExposed(event.windowID);
+            int left = 0;
+            int top = 0;
+            SDL_GetWindowPosition(window->sdl.get(), &left, &top);
+            const POINT origin = ClientOrigin(*window, left, top);
+            input.kind = InputEvent::Kind::Moved;
+            input.x = origin.x;
+            input.y = origin.y;
             return input;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
             input.kind = InputEvent::Kind::Exposed;
             return input;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             input.kind = InputEvent::Kind::FocusGained;
             return input;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The keys held go with the focus: no key-up of them comes here.
+            keysHeld_.clear();
+            return std::nullopt;
         default:
             return std::nullopt;
     }
 }
 
+POINT SdlHost::ClientOrigin(const Window& window, int left, int top) {
+    // The window's place is in points, the fit in display pixels.
+    const int perPoint = window.pixelsPerPoint;
+    return POINT{sdl::FloorDiv(left * perPoint + window.fit.left, Scale() * perPoint),
+                 sdl::FloorDiv(top * perPoint + window.fit.top, Scale() * perPoint)};
+}
+
 POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
-    POINT at{x, y};
-    if (Window* window = Find(windowId)) {
+    Window* window = Find(windowId);
+    if (window == nullptr) return DisplayToScreen(POINT{x, y});
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window->sdl.get(), &left, &top);
+    // A point keeps its place in the client as shown (left of or above the picture is outside
+    // the client), whatever the client's place rounds to on the layer's screen.
+    const sdl::Fit& fit = window->fit;
+    const POINT origin = ClientOrigin(*window, left, top);
+    const int perPoint = window->pixelsPerPoint;
+    return POINT{origin.x + sdl::FloorDiv(x * perPoint - fit.left, fit.factor),
+                 origin.y + sdl::FloorDiv(y * perPoint - fit.top, fit.factor)};
+}
+
+POINT SdlHost::DisplayToScreen(POINT display) {
+    for (auto& [id, window] : windows_) {
+        if ((SDL_GetWindowFlags(window.sdl.get()) & SDL_WINDOW_SHOWN) == 0) continue;
         int left = 0;
         int top = 0;
-        SDL_GetWindowPosition(window->sdl.get(), &left, &top);
-        at.x += left;
-        at.y += top;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowPosition(window.sdl.get(), &left, &top);
+        SDL_GetWindowSize(window.sdl.get(), &width, &height);
+        if (display.x >= left && display.x < left + width && display.y >= top &&
+            display.y < top + height) {
+            return ToScreen(id, display.x - left, display.y - top);
+        }
     }
-    return at;
+    return POINT{sdl::FloorDiv(display.x, Scale()), sdl::FloorDiv(display.y, Scale())};
+}
+
+void SdlHost::AskPointer(SDL_Window* window) {
+    DisplayTalkedTo();
+    if (const std::optional<POINT> at = sdl::PointerOnScreen(window)) {
+        pointer_ = DisplayToScreen(*at);
+    }
 }
 
 SIZE SdlHost::ScreenSize() {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) == 0) return SIZE{bounds.w, bounds.h};
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return SIZE{mode.w, mode.h};
-    return SIZE{0, 0};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return SIZE{0, 0};
+        bounds.w = mode.w;
+        bounds.h = mode.h;
+    }
+    return SIZE{bounds.w / Scale(), bounds.h / Scale()};
 }
 
 POINT SdlHost::CursorPosition() {
     if (!pointer_) {
-        // Asked once: until the pointer comes over one of our windows (SDL then reports it, as
-        // it does when a window appears under it), where it is makes no difference to them.
+        // Asked once, before any window shows (each window asks the display itself as it
+        // appears, and the pointer's events tell the rest). SDL's global query may keep
+        // answering the first position it saw (X11 servers without raw input events), which is
+        // all this needs.
         DisplayTalkedTo();
         int x = 0;
         int y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        pointer_ = POINT{x, y};
+        pointer_ = DisplayToScreen(POINT{x, y});
     }
     return *pointer_;
 }

@@ -6,16 +6,20 @@
 #pragma once
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "win32/host/host.h"
 #include "win32/host/sdl/audio_player.h"
 #include "win32/host/sdl/display_socket.h"
+#include "win32/host/sdl/presentation.h"
 #include "win32/host/sdl/url_opener.h"
+#include "win32/host/sdl/wayland_surface.h"
 
 namespace win32::host {
 
@@ -54,17 +58,37 @@ private:
     struct Window {
         std::unique_ptr<SDL_Window, WindowDestroy> sdl;
         bool decorated = true;
+        // The client as the layer knows it; the display shows it at `fit`.
+        int clientWidth = 1;
+        int clientHeight = 1;
+        sdl::Fit fit;
+        // Display pixels per unit of the window's size and its events (an output's scale).
+        int pixelsPerPoint = 1;
         // The window surface is new (created, resized, re-made by SDL): copy all, not a part.
         bool needsWhole = true;
         const SDL_Surface* lastTarget = nullptr;
+        // Wayland: the pixels in shared memory of our own (else SDL's window surface). Goes
+        // before the SDL window.
+        std::unique_ptr<sdl::WaylandSurface> wayland;
     };
 
     SdlHost() = default;
     Window* Find(SurfaceId id);
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> TranslateWindowEvent(const SDL_WindowEvent& event);
-    // Converts a window-relative point to screen pixels.
+    // The presentation scale, chosen at its first use (the layer asks the screen's size before
+    // it makes a window).
+    int Scale();
+    // Where the layer's screen has the client of `window` placed at `left`, `top` in display
+    // pixels: where its picture starts, divided by the scale.
+    POINT ClientOrigin(const Window& window, int left, int top);
+    // A point in a window's display pixels as a point on the layer's screen: the client's
+    // origin plus the point's place in the client as shown.
     POINT ToScreen(Uint32 windowId, int x, int y);
+    // A point on the display as a point on the layer's screen.
+    POINT DisplayToScreen(POINT display);
+    // Learns where the pointer is from the display itself (a window has just appeared).
+    void AskPointer(SDL_Window* window);
     // Waits with no window to wake SDL's queue (SDL would poll every millisecond).
     void WaitWithoutWindows(std::optional<Time> until);
     // Reads what the display has sent into SDL's queue, unless nothing can be waiting (the X11
@@ -73,6 +97,16 @@ private:
     // A request of ours may have made Xlib read events (a reply brings them along) that the
     // socket no longer shows: the next wait reads the display first.
     void DisplayTalkedTo() { displayDrained_ = false; }
+
+    // Mesa's software renderer (where a window surface is a GL texture and there is no GPU)
+    // starts a thread per core to draw one texture a frame; on the calling thread it draws
+    // the same. Unless the person chose, that holds until the first window has its surface, so
+    // that programs started later (a web browser) keep Mesa's default.
+    struct SingleThreadedSoftwareGl {
+        SingleThreadedSoftwareGl() { setenv("LP_NUM_THREADS", "0", 0); }
+        ~SingleThreadedSoftwareGl() { unsetenv("LP_NUM_THREADS"); }
+    };
+    std::optional<SingleThreadedSoftwareGl> mesaThreads_;
 
     // SDL itself goes last, after the windows and the audio device (members end in reverse).
     struct Library {
@@ -84,6 +118,8 @@ private:
     // SDL's global query is a display round trip and, on X11 servers without raw input events
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
+    std::optional<int> scale_;
+    std::set<SDL_Scancode> keysHeld_;  // down and not yet up
     std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket
     bool displayDrained_ = false;  // every event the display sent is in SDL's queue
     std::optional<Time> displayReadAt_;

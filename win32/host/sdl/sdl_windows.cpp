@@ -1,9 +1,13 @@
 // The SDL host's windows: one SDL window per top-level surface, shown through its window
-// surface. Only the changed rectangle is copied and pushed to the display.
+// surface, scaled by a whole factor. Only the changed rectangles are scaled, copied and pushed
+// to the display.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "win32/host/sdl/sdl_host.h"
+#include "win32/host/sdl/x11_window.h"
 
 namespace win32::host {
 namespace {
@@ -14,6 +18,44 @@ struct SurfaceFree {
 
 // Our pixels are 0x00RRGGBB words: SDL's XRGB8888.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_XRGB8888;
+constexpr int kWordBytes = static_cast<int>(sizeof(std::uint32_t));
+
+// Puts the client's `part` on the window surface at `fit`; the part lies inside the client and
+// its scaled place inside the surface.
+void Draw(const Surface& pixels, const SDL_Rect& part, const sdl::Fit& fit, SDL_Surface& target) {
+    const int factor = fit.factor;
+    auto* to = static_cast<std::uint8_t*>(target.pixels) +
+               static_cast<std::size_t>(fit.top + part.y * factor) * target.pitch +
+               static_cast<std::size_t>(fit.left + part.x * factor) * target.format->BytesPerPixel;
+    const std::uint32_t* from = pixels.pixels.data();
+    if (factor == 1) {
+        SDL_ConvertPixels(part.w, part.h, kPixelFormat,
+                          from + static_cast<std::size_t>(part.y) * pixels.width + part.x,
+                          pixels.width * kWordBytes, target.format->format, to, target.pitch);
+        return;
+    }
+    if (target.format->format == kPixelFormat && target.pitch % kWordBytes == 0) {
+        sdl::ScaleNearest(from, pixels.width, part.x, part.y, part.w, part.h, factor,
+                          reinterpret_cast<std::uint32_t*>(to), target.pitch / kWordBytes);
+        return;
+    }
+    // Another format (not seen on X11): scaled first, then converted.
+    const int width = part.w * factor;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * part.h * factor);
+    sdl::ScaleNearest(from, pixels.width, part.x, part.y, part.w, part.h, factor, scaled.data(),
+                      width);
+    SDL_ConvertPixels(width, part.h * factor, kPixelFormat, scaled.data(), width * kWordBytes,
+                      target.format->format, to, target.pitch);
+}
+
+// Nothing could ever be seen: better a clear word than a program nobody can reach.
+[[noreturn]] void CannotShowAWindow() {
+    const char* error = SDL_GetError();
+    std::fprintf(stderr, "Korvel: cannot show a window on the %s display: %s\n",
+                 SDL_GetCurrentVideoDriver(),
+                 error != nullptr && *error != '\0' ? error : "it offers no window surface");
+    std::exit(1);
+}
 
 }  // namespace
 
@@ -27,15 +69,34 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // Popups without a caption: no frame, and no entry of their own in the task bar.
     if (!setup.decorated) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    // An owned window (a dialog) is part of its owner's entry.
+    if (setup.owner != 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    // On a Wayland output with a scale the window is drawn at the output's own pixels (SDL's
+    // renderer scales the surface up, pixels kept sharp), not enlarged afterwards by the
+    // compositor, which blurs.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    const int scale = Scale();
+    const int width = std::max(setup.clientWidth, 1);
+    const int height = std::max(setup.clientHeight, 1);
+    const int x = setup.clientX * scale;
+    const int y = setup.clientY * scale;
     SDL_Window* created =
-        SDL_CreateWindow(setup.titleUtf8.c_str(), setup.clientX, setup.clientY,
-                         std::max(setup.clientWidth, 1), std::max(setup.clientHeight, 1), flags);
-    if (created == nullptr) return 0;
+        SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags);
+    if (created == nullptr) CannotShowAWindow();
+    std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created);
+    if (!wayland && SDL_GetWindowSurface(created) == nullptr) CannotShowAWindow();
+    mesaThreads_.reset();  // the renderer, if any, has started
     const SurfaceId id = SDL_GetWindowID(created);
     if (!display_) display_ = sdl::DisplaySocket::Of(created);
     Window& window = windows_[id];
     window.sdl.reset(created);
+    window.wayland = std::move(wayland);
     window.decorated = setup.decorated;
+    window.clientWidth = width;
+    window.clientHeight = height;
+    window.fit = sdl::Fit{scale, 0, 0};
+    sdl::DescribeToWindowManager(created, setup, x, y);
+    if (Window* owner = Find(setup.owner)) SDL_SetWindowModalFor(created, owner->sdl.get());
     return id;
 }
 
@@ -50,6 +111,10 @@ void SdlHost::ShowSurface(SurfaceId id, bool visible) {
     if (window == nullptr) return;
     if (visible) {
         SDL_ShowWindow(window->sdl.get());
+        // What was drawn while the window was hidden could not be shown then.
+        if (window->wayland) window->needsWhole = true;
+        // A click can come before the pointer moves: its place counts from now.
+        AskPointer(window->sdl.get());
     } else {
         SDL_HideWindow(window->sdl.get());
     }
@@ -57,7 +122,11 @@ void SdlHost::ShowSurface(SurfaceId id, bool visible) {
 
 void SdlHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
     DisplayTalkedTo();
-    if (Window* window = Find(id)) SDL_SetWindowPosition(window->sdl.get(), clientX, clientY);
+    Window* window = Find(id);
+    if (window == nullptr) return;
+    const int x = clientX * Scale();
+    const int y = clientY * Scale();
+    if (!sdl::MoveClientTo(window->sdl.get(), x, y)) SDL_SetWindowPosition(window->sdl.get(), x, y);
 }
 
 void SdlHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
@@ -101,47 +170,60 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
     }
     DisplayTalkedTo();  // the shared-memory image is synchronised with a round trip
     // Valid until SDL drops it (a size change); then this makes a new, blank one.
-    SDL_Surface* target = SDL_GetWindowSurface(window->sdl.get());
+    SDL_Surface* target = window->wayland ? window->wayland->Frame()
+                                          : SDL_GetWindowSurface(window->sdl.get());
     if (target == nullptr) return;
-    if (target != window->lastTarget) window->needsWhole = true;
+    int points = 0;
+    int unused = 0;
+    SDL_GetWindowSize(window->sdl.get(), &points, &unused);
+    window->pixelsPerPoint = points > 0 ? std::max(1, target->w / points) : 1;
+    const sdl::Fit fit = sdl::FitInto(pixels.width, pixels.height, target->w, target->h);
+    if (target != window->lastTarget || !(fit == window->fit)) window->needsWhole = true;
+    window->fit = fit;
 
     const SDL_Rect whole{0, 0, target->w, target->h};
-    std::vector<SDL_Rect> areas;
+    const SDL_Rect source{0, 0, pixels.width, pixels.height};
+    // Parts of the client, clipped to it and to what the window shows of it.
+    std::vector<SDL_Rect> drawn;
     if (window->needsWhole) {
-        // A surface larger than our pixels (a window manager that resized it) shows black
-        // around them.
-        if (target->w > pixels.width || target->h > pixels.height) {
+        // A window larger than the picture (fullscreen, a window manager that resized it)
+        // shows black around it.
+        if (target->w > pixels.width * fit.factor || target->h > pixels.height * fit.factor) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         }
-        areas.push_back(whole);
+        drawn.push_back(source);
     } else {
         for (const RECT& part : parts) {
             const SDL_Rect wanted{static_cast<int>(part.left), static_cast<int>(part.top),
                                   static_cast<int>(part.right - part.left),
                                   static_cast<int>(part.bottom - part.top)};
             SDL_Rect area{};
-            if (SDL_IntersectRect(&wanted, &whole, &area)) areas.push_back(area);
+            if (SDL_IntersectRect(&wanted, &source, &area)) drawn.push_back(area);
         }
-        if (areas.empty()) return;
     }
+    // The same parts on the display: scaled, placed, clipped to the window.
+    const SDL_Rect shown{0, 0, (target->w - fit.left) / fit.factor,
+                         (target->h - fit.top) / fit.factor};
+    std::vector<SDL_Rect> areas;
+    std::erase_if(drawn, [&](SDL_Rect& part) { return !SDL_IntersectRect(&part, &shown, &part); });
+    for (const SDL_Rect& part : drawn) {
+        areas.push_back(SDL_Rect{fit.left + part.x * fit.factor, fit.top + part.y * fit.factor,
+                                 part.w * fit.factor, part.h * fit.factor});
+    }
+    if (window->needsWhole) areas.assign(1, whole);
+    if (areas.empty()) return;
+
     const bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return;
-    const SDL_Rect source{0, 0, pixels.width, pixels.height};
-    for (const SDL_Rect& area : areas) {
-        SDL_Rect copied{};
-        if (!SDL_IntersectRect(&area, &source, &copied)) continue;
-        const auto* from = pixels.pixels.data() +
-                           static_cast<std::size_t>(copied.y) * pixels.width + copied.x;
-        auto* to = static_cast<std::uint8_t*>(target->pixels) +
-                   static_cast<std::size_t>(copied.y) * target->pitch +
-                   static_cast<std::size_t>(copied.x) * target->format->BytesPerPixel;
-        SDL_ConvertPixels(copied.w, copied.h, kPixelFormat, from,
-                          pixels.width * static_cast<int>(sizeof(std::uint32_t)),
-                          target->format->format, to, target->pitch);
-    }
+    for (const SDL_Rect& part : drawn) Draw(pixels, part, fit, *target);
     if (lock) SDL_UnlockSurface(target);
     // All parts in one update: one trip to the display.
-    SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(), static_cast<int>(areas.size()));
+    if (window->wayland) {
+        window->wayland->Show(areas);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(),
+                                     static_cast<int>(areas.size()));
+    }
     window->needsWhole = false;
     window->lastTarget = target;
 }

@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# The real program as a native Wayland client: Korvel with SDL's Wayland driver under Weston,
+# Weston shown through its X11 backend on an Xvfb of our own (its headless backend has no seat,
+# and SDL 2.26 fails in SDL_Init against it). Driven with xdotool on that X display, which
+# Weston hands on to its clients; the screen checked in screenshots.
+#
+#   wayland_window_test.sh path/to/korvel
+#
+# Exit code 0: passed; 1: failed; 77: skipped (a tool is missing, or Xvfb or Weston cannot
+# start). Set KORVEL_SHOT_DIR to keep the screenshots.
+set -u
+
+KORVEL=${1:?usage: wayland_window_test.sh path/to/korvel}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+for tool in Xvfb weston xdotool import convert; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+if [ ! -x "$KORVEL" ]; then
+    echo "FAIL: $KORVEL is not an executable program"
+    exit 1
+fi
+
+WORK=$(mktemp -d)
+PIDS=()
+FAILURES=0
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+pass() { echo "ok: $*"; }
+fail() {
+    echo "FAIL: $*"
+    FAILURES=$((FAILURES + 1))
+}
+
+# Polls `command...` every 0.2 s for up to `seconds`.
+wait_until() {
+    local tries=$(($1 * 5))
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# --- An X server, and Weston in a window of it ----------------------------------------------
+
+Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+PIDS+=("$!")
+wait_until 10 test -s "$WORK/display" || skip "Xvfb did not start ($(tail -1 "$WORK/xvfb.log"))"
+export DISPLAY=":$(head -1 "$WORK/display")"
+
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+SOCKET=korvel-test
+# Starts Weston on SOCKET with an output of the given scale and size (in its own units).
+start_weston() {
+    weston --backend=x11-backend.so --socket="$SOCKET" --width="$2" --height="$3" --scale="$1" \
+        --idle-time=0 --no-config >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    PIDS+=("$WESTON_PID")
+    wait_until 10 test -S "$XDG_RUNTIME_DIR/$SOCKET" ||
+        skip "weston did not start ($(grep -i -m1 -E 'fatal|error|fail' "$WORK/weston.log"))"
+    # Weston draws its desktop before the first client comes.
+    sleep 1
+}
+start_weston 1 1024 768
+
+# --- The program ------------------------------------------------------------------------------
+
+KORVEL_PID=""
+OX=0  # the client area's top-left corner on the screen, found from the title's pixels
+OY=0
+SHOT=0
+
+start_korvel() {
+    env -u DISPLAY WAYLAND_DISPLAY="$SOCKET" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$WORK/audio.raw" "$KORVEL" >"$WORK/korvel.log" 2>&1 &
+    KORVEL_PID=$!
+    PIDS+=("$KORVEL_PID")
+}
+
+EXIT_CODE=""
+wait_exit() {
+    local tries=$(($1 * 5))
+    EXIT_CODE=timeout
+    while [ "$tries" -gt 0 ]; do
+        if ! kill -0 "$KORVEL_PID" 2>/dev/null; then
+            wait "$KORVEL_PID"
+            EXIT_CODE=$?
+            return
+        fi
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+}
+
+shot() {
+    import -window root "$WORK/shot.png" 2>/dev/null || return 1
+    if [ -n "${KORVEL_SHOT_DIR:-}" ]; then
+        SHOT=$((SHOT + 1))
+        mkdir -p "$KORVEL_SHOT_DIR" && cp "$WORK/shot.png" "$KORVEL_SHOT_DIR/wayland$SHOT.png"
+    fi
+}
+
+# The title's green (0,170,0) pixels span 502 x 68 from client (209, 72); finding them places
+# the client on the screen (Weston, not the program, chooses where a window goes).
+# At a scale of ZOOM (an output's scale), all of that ZOOM times.
+TITLE_GREEN=0,170,0
+ZOOM=1
+find_title() {
+    shot || return 1
+    local box
+    box=$(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque "rgb($TITLE_GREEN)" \
+        -fill black +opaque 'rgb(255,0,255)' -trim -format '%w %h %X %Y' info:- 2>/dev/null)
+    set -- $box
+    [ "${1:-0}" = $((502 * ZOOM)) ] && [ "${2:-0}" = $((68 * ZOOM)) ] || return 1
+    OX=$((${3#+} - 209 * ZOOM))
+    OY=$((${4#+} - 72 * ZOOM))
+}
+
+pixel() {
+    convert "$WORK/shot.png" -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt:- 2>/dev/null |
+        tail -1 | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+screen_shows() {
+    shot || return 1
+    while [ $# -ge 3 ]; do
+        [ "$(pixel "$1" "$2")" = "$3" ] || return 1
+        shift 3
+    done
+}
+
+screen_has_serpent() {
+    shot && [ "$(convert "$WORK/shot.png" -crop "200x40+$((OX + 10))+$((OY + 10))" -depth 8 txt:- |
+        grep -c '(0,255,0)')" -ge 10 ]
+}
+
+FRAME=0,128,0
+BRICK_FILL=192,192,192
+BRICK_OUTLINE=128,128,128
+
+xdotool mousemove 5 5
+start_korvel
+if wait_until 15 find_title; then
+    pass "the title screen shows in a Wayland window (client at $OX, $OY)"
+    sample=$(awk '/^Threads/ {t = $2} /^VmRSS/ {r = $2} END {printf "%d threads, %.1f MB", t, r / 1024}' \
+        "/proc/$KORVEL_PID/status" 2>/dev/null)
+    echo "   ($sample resident on the title screen)"
+
+    xdotool mousemove $((OX + 395)) $((OY + 267))
+    if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME"; then
+        pass "hovering the start entry draws its frame"
+    else
+        fail "no frame around the start entry (at (397,240): $(pixel 397 240))"
+    fi
+    xdotool click 1
+    if wait_until 5 screen_shows 5 5 "$BRICK_FILL" 5 1 "$BRICK_OUTLINE" 175 315 "$BRICK_FILL"; then
+        pass "a click starts a game: the border and the level-1 wall"
+    else
+        fail "no board after the click (brick at (5,5): $(pixel 5 5))"
+    fi
+
+    # Once the serpent moves (keys wait for the intro to end), Esc asks; the box's default
+    # button is OK, which ends the program.
+    if wait_until 6 screen_has_serpent; then
+        pass "the serpent is drawn in green"
+    else
+        fail "no green serpent pixels (0,255,0)"
+    fi
+    xdotool key Escape
+    sleep 1
+    xdotool key Return
+    wait_exit 5
+    if [ "$EXIT_CODE" = 0 ]; then
+        pass "confirming the quit ends the program with 0"
+    else
+        fail "after Esc and Return: exit code $EXIT_CODE ($(tail -2 "$WORK/korvel.log"))"
+    fi
+else
+    fail "no title screen under Weston ($(tail -3 "$WORK/korvel.log"))"
+fi
+kill "$KORVEL_PID" 2>/dev/null
+
+# A signal ends the program on Wayland too.
+start_korvel
+if wait_until 15 find_title; then
+    kill -TERM "$KORVEL_PID"
+    wait_exit 3
+    if [ "$EXIT_CODE" != timeout ]; then
+        pass "SIGTERM ends the program (exit code $EXIT_CODE)"
+    else
+        fail "the program ignored SIGTERM"
+        kill -KILL "$KORVEL_PID" 2>/dev/null
+    fi
+else
+    fail "no title screen under Weston the second time ($(tail -3 "$WORK/korvel.log"))"
+fi
+
+# A window SDL cannot make (here: no EGL, which SDL's Wayland driver wants for every window):
+# a clear error and exit code 1, not a program running on with nothing to show.
+env -u DISPLAY WAYLAND_DISPLAY="$SOCKET" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 "$KORVEL" >"$WORK/refused.log" 2>&1 &
+KORVEL_PID=$!
+PIDS+=("$KORVEL_PID")
+wait_exit 10
+if [ "$EXIT_CODE" = 1 ] && grep -q "cannot show a window on the wayland display" "$WORK/refused.log"; then
+    pass "a window that cannot be made: '$(head -1 "$WORK/refused.log")', exit code 1"
+else
+    fail "with no EGL: exit code $EXIT_CODE, said '$(head -2 "$WORK/refused.log")'"
+    kill -KILL "$KORVEL_PID" 2>/dev/null
+fi
+
+# An output of scale 2: the window is drawn at its pixels, twice the size, the pointer mapped.
+kill "$WESTON_PID"
+wait "$WESTON_PID" 2>/dev/null
+SOCKET=korvel-test-scaled
+start_weston 2 1000 740
+ZOOM=2
+start_korvel
+if wait_until 15 find_title; then
+    pass "on an output of scale 2 the title shows twice its size"
+    xdotool mousemove $((OX + 2 * 395)) $((OY + 2 * 267))
+    if wait_until 5 screen_shows $((2 * 397)) $((2 * 240)) "$FRAME" $((2 * 397 + 1)) $((2 * 240 + 1)) "$FRAME"; then
+        pass "on an output of scale 2 the hover frame follows the pointer, in 2x2 blocks"
+    else
+        fail "on an output of scale 2: no hover frame (at the frame: $(pixel $((2 * 397)) $((2 * 240))))"
+    fi
+else
+    fail "on an output of scale 2: no title twice its size ($(tail -3 "$WORK/korvel.log"))"
+fi
+kill "$KORVEL_PID" 2>/dev/null
+
+if [ "$FAILURES" -gt 0 ]; then
+    echo "$FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
+exit 0

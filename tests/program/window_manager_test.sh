@@ -1,0 +1,295 @@
+#!/usr/bin/env bash
+# What the window manager is told and where windows land: Korvel under Xvfb with openbox, its
+# windows read back with xwininfo and xprop, driven with xdotool.
+#
+#   window_manager_test.sh path/to/korvel
+#
+# - On a 1280x1024 screen the main window's client lies at (239, 221), where the platform puts
+#   the client of the 807x626 window it centres at (236, 199); the hints say so: a program
+#   position with static gravity. A pointer at the screen's centre is then over no entry.
+# - The style's close box and no minimise, maximise or sizing: Motif hints.
+# - A click counts on a window that has just appeared under a pointer that has not moved.
+# - The keypad's arrows steer; owned dialogs are transient dialogs of the main window; the
+#   confirmation box (no owner) is a normal window.
+# - KORVEL_SCALE=2 and Xft.dpi 192: the window twice the size, pixel blocks, the pointer mapped
+#   back; made fullscreen, the board at the largest whole factor, centred.
+#
+# Exit code 0: passed; 1: failed; 77: skipped (a tool is missing or no X server could start).
+set -u
+
+KORVEL=${1:?usage: window_manager_test.sh path/to/korvel}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+for tool in Xvfb openbox xdotool xwininfo xprop wmctrl import convert; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+if [ ! -x "$KORVEL" ]; then
+    echo "FAIL: $KORVEL is not an executable program"
+    exit 1
+fi
+
+WORK=$(mktemp -d)
+PIDS=()
+FAILURES=0
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+pass() { echo "ok: $*"; }
+fail() {
+    echo "FAIL: $*"
+    FAILURES=$((FAILURES + 1))
+}
+
+wait_until() {
+    local tries=$(($1 * 5))
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# Starts an Xvfb of the given size on a free display, with openbox; DISPLAY names it.
+start_desktop() {
+    local size=$1 name=$2
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/$name.display" \
+        >"$WORK/$name.log" 2>&1 &
+    PIDS+=("$!")
+    wait_until 10 test -s "$WORK/$name.display" || skip "Xvfb did not start ($(tail -1 "$WORK/$name.log"))"
+    export DISPLAY=":$(head -1 "$WORK/$name.display")"
+    openbox >"$WORK/$name.openbox.log" 2>&1 &
+    PIDS+=("$!")
+    wait_until 5 wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
+}
+
+KORVEL_PID=""
+WINDOW=""
+OX=0
+OY=0
+
+start_korvel() {
+    env SDL_AUDIODRIVER=dummy "$@" "$KORVEL" >"$WORK/korvel.log" 2>&1 &
+    KORVEL_PID=$!
+    PIDS+=("$KORVEL_PID")
+    WINDOW=$(timeout 10 xdotool search --sync --name '^Korvel$' 2>/dev/null | head -1)
+    if [ -z "$WINDOW" ]; then
+        fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
+        return 1
+    fi
+    OX=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {print $4}')
+    OY=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
+stop_korvel() {
+    kill "$KORVEL_PID" 2>/dev/null
+    wait "$KORVEL_PID" 2>/dev/null
+}
+
+EXIT_CODE=""
+wait_exit() {
+    local tries=$(($1 * 5))
+    EXIT_CODE=timeout
+    while [ "$tries" -gt 0 ]; do
+        if ! kill -0 "$KORVEL_PID" 2>/dev/null; then
+            wait "$KORVEL_PID"
+            EXIT_CODE=$?
+            return
+        fi
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+}
+
+# The colour "r,g,b" at screen pixel (x, y) of a fresh screenshot.
+screen_pixel() {
+    import -window root "$WORK/shot.png" 2>/dev/null
+    convert "$WORK/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 |
+        sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+shows() { [ "$(screen_pixel "$1" "$2")" = "$3" ]; }
+
+# The title's green covers at least 100 pixels of its band (client origin OX, OY).
+title_shown() {
+    import -window root "$WORK/shot.png" 2>/dev/null &&
+        [ "$(convert "$WORK/shot.png" -crop "650x110+$((OX + 200))+$((OY + 60))" -depth 8 txt:- |
+            grep -c "($GREEN_TITLE)")" -ge 100 ]
+}
+
+caption_is() { [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ]; }
+
+# A visible window of the program other than the main one; OTHER names it.
+OTHER=""
+other_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$KORVEL_PID" 2>/dev/null); do
+        if [ "$id" != "$WINDOW" ]; then
+            OTHER=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
+FRAME=0,128,0
+BLACK=0,0,0
+GREEN_TITLE=0,170,0
+
+# --- Placement and hints at scale 1 -----------------------------------------------------------
+
+start_desktop 1280x1024 plain
+xdotool mousemove 640 512  # the screen's centre
+if start_korvel; then
+    if [ "$OX,$OY" = "239,221" ]; then
+        pass "the client lies at (239, 221), where the platform puts it"
+    else
+        fail "the client lies at ($OX, $OY), not (239, 221)"
+    fi
+    hints=$(xprop -id "$WINDOW" WM_NORMAL_HINTS)
+    if grep -q "program specified location: 239, 221" <<<"$hints" &&
+        grep -q "window gravity: Static" <<<"$hints" && ! grep -q "user specified" <<<"$hints"; then
+        pass "program-specified position with static gravity"
+    else
+        fail "WM_NORMAL_HINTS: $(tr '\n\t' '  ' <<<"$hints")"
+    fi
+    motif=$(xprop -id "$WINDOW" _MOTIF_WM_HINTS)
+    actions=$(xprop -id "$WINDOW" _NET_WM_ALLOWED_ACTIONS)
+    # Functions: move and close; decorations: border, title, window menu.
+    if grep -q "= 0x3, 0x24, 0x1a, 0x0, 0x0" <<<"$motif" && grep -q CLOSE <<<"$actions" &&
+        ! grep -qE "MAXIMIZE|RESIZE" <<<"$actions"; then
+        pass "the window manager offers close and move, no maximise or resizing"
+    else
+        fail "$motif; $actions"
+    fi
+    # Off the entries by 7 rows: before, with the client 20 rows lower, it hovered the start.
+    if wait_until 10 title_shown && sleep 0.5 && shows $((OX + 397)) $((OY + 240)) "$BLACK" &&
+        shows $((OX + 397)) $((OY + 290)) "$BLACK"; then
+        pass "the pointer at the screen's centre is over no entry, as on the platform"
+    else
+        fail "a hover frame is drawn with the pointer at the screen's centre"
+    fi
+    stop_korvel
+fi
+
+# A window appearing under a pointer that then clicks without moving.
+xdotool mousemove $((239 + 395)) $((221 + 267))
+if start_korvel; then
+    wait_until 10 shows $((OX + 397)) $((OY + 240)) "$FRAME"
+    xdotool click 1
+    if wait_until 8 caption_is "$STATUS_CAPTION"; then
+        pass "a click before any motion starts the game"
+    else
+        fail "a click before any motion: the caption reads '$(xdotool getwindowname "$WINDOW")'"
+    fi
+
+    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
+    xdotool key Escape
+    if wait_until 5 other_window; then
+        props=$(xprop -id "$OTHER" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
+        if grep -q "_NET_WM_WINDOW_TYPE_NORMAL" <<<"$props" && grep -q "not found" <<<"$props"; then
+            pass "the confirmation box (no owner) is a normal window"
+        else
+            fail "the confirmation box: $(tr '\n' ' ' <<<"$props")"
+        fi
+        xdotool windowactivate --sync "$OTHER" >/dev/null 2>&1
+        xdotool key Escape  # Cancel: play on
+        wait_until 5 sh -c "! xwininfo -id $OTHER 2>/dev/null | grep -q IsViewable"
+    else
+        fail "Esc shows no confirmation box"
+    fi
+
+    # Up into the top border with the keypad (Num Lock off): the game-over dialog.
+    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
+    xdotool key KP_Up
+    if wait_until 10 other_window; then
+        pass "the keypad's up arrow steers"
+        props=$(xprop -id "$OTHER" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
+        if grep -q "window id # $(printf '0x%x' "$WINDOW")" <<<"$props" &&
+            grep -q "_NET_WM_WINDOW_TYPE_DIALOG" <<<"$props"; then
+            pass "the game-over dialog is a transient dialog of the main window"
+        else
+            fail "the game-over dialog: $(tr '\n' ' ' <<<"$props")"
+        fi
+        sleep 0.5
+        xdotool key Tab Tab Return
+        wait_exit 5
+        [ "$EXIT_CODE" = 0 ] || fail "after choosing quit: exit code $EXIT_CODE"
+    else
+        fail "the keypad's up arrow did not steer into the border"
+    fi
+    stop_korvel
+fi
+
+# --- Twice the size ---------------------------------------------------------------------------
+
+start_desktop 2560x1600 large
+xdotool mousemove 5 5
+# Half the screen for the layer: the client at ((1280 - 807) / 2 + 3, (800 - 626) / 2 + 22).
+for how in "KORVEL_SCALE=2" "Xft.dpi"; do
+    if [ "$how" = Xft.dpi ]; then
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+        start_korvel || continue
+    else
+        start_korvel KORVEL_SCALE=2 || continue
+    fi
+    size=$(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+    if [ "$size" = 1602x1202 ] && [ "$OX,$OY" = "478,218" ]; then
+        pass "$how: the client shows twice its size at twice its place"
+    else
+        fail "$how: the client shows ${size} at ($OX, $OY), not 1602x1202 at (478, 218)"
+    fi
+    stop_korvel
+done
+
+start_korvel KORVEL_SCALE=2
+if wait_until 10 shows $((OX + 2 * 300)) $((OY + 2 * 100)) "$BLACK"; then
+    xdotool mousemove $((OX + 2 * 395)) $((OY + 2 * 267))
+    # The frame's top line through client row 240: both display rows of it, not row 244.
+    if wait_until 5 shows $((OX + 2 * 397)) $((OY + 2 * 240)) "$FRAME" &&
+        shows $((OX + 2 * 397 + 1)) $((OY + 2 * 240 + 1)) "$FRAME" &&
+        shows $((OX + 2 * 397)) $((OY + 2 * 244)) "$BLACK"; then
+        pass "scaled: the hover frame drawn in blocks where the pointer is"
+    else
+        fail "scaled: no hover frame in 2x2 blocks under the pointer"
+    fi
+    wmctrl -i -r "$WINDOW" -b add,fullscreen
+    # 2560x1600 holds the client twice (3 times would need 1803 rows): centred at (479, 199).
+    sleep 1
+    xdotool mousemove 5 5 mousemove $((479 + 2 * 395)) $((199 + 2 * 317))  # the help entry
+    if wait_until 5 shows $((479 + 2 * 397)) $((199 + 2 * 290)) "$FRAME" &&
+        shows 478 800 "$BLACK" && shows 100 100 "$BLACK"; then
+        pass "fullscreen: the board twice its size, centred on black, the pointer mapped"
+    else
+        fail "fullscreen: no hover frame at the centred, doubled place"
+    fi
+    xdotool mousemove $((479 + 2 * 395)) $((199 + 2 * 267)) click 1
+    if wait_until 8 caption_is "$STATUS_CAPTION"; then
+        pass "fullscreen: a click on the start entry starts the game"
+    else
+        fail "fullscreen: the click did not start the game"
+    fi
+    stop_korvel
+fi
+
+if [ "$FAILURES" -gt 0 ]; then
+    echo "$FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
+exit 0
