@@ -23,6 +23,15 @@ struct SurfaceRecord {
     Surface presented;
 };
 
+// Appends to a log; past the limit the older half goes.
+template <typename Entry>
+void Log(std::vector<Entry>& log, Entry entry, std::size_t limit) {
+    if (limit != 0 && log.size() >= limit) {
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - limit / 2));
+    }
+    log.push_back(std::move(entry));
+}
+
 bool IsMouse(InputEvent::Kind kind) {
     return kind == InputEvent::Kind::MouseMove || kind == InputEvent::Kind::MouseDown ||
            kind == InputEvent::Kind::MouseUp;
@@ -317,7 +326,8 @@ void HeadlessHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
 void HeadlessHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
     if (SurfaceRecord* surface = state_->Find(id)) {
         surface->setup.titleUtf8 = titleUtf8;
-        state_->captions.push_back(CaptionLogEntry{state_->now, id, titleUtf8});
+        Log(state_->captions, CaptionLogEntry{state_->now, id, titleUtf8},
+            state_->options.logLimit);
     }
 }
 
@@ -352,8 +362,9 @@ void HeadlessHost::Present(SurfaceId id, const Surface& pixels, const RECT& chan
 }
 
 bool HeadlessHost::PlaySound(const SoundRequest& request) {
-    state_->sounds.push_back(SoundLogEntry{state_->now, request.resourceId, request.flags,
-                                           request.mode, request.length});
+    Log(state_->sounds,
+        SoundLogEntry{state_->now, request.resourceId, request.flags, request.mode, request.length},
+        state_->options.logLimit);
     if (!state_->options.audioAvailable) {
         return false;
     }
@@ -364,7 +375,7 @@ bool HeadlessHost::PlaySound(const SoundRequest& request) {
 }
 
 bool HeadlessHost::OpenUrl(const std::string& url) {
-    state_->urls.push_back(UrlLogEntry{state_->now, url});
+    Log(state_->urls, UrlLogEntry{state_->now, url}, state_->options.logLimit);
     return true;
 }
 

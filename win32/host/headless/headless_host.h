@@ -23,6 +23,9 @@ struct HeadlessOptions {
     int screenHeight = 768;
     std::int64_t wallClockSeconds = 1'700'000'000;  // what time() answers
     bool audioAvailable = true;                      // false: every PlaySound fails
+    // 0: the logs keep every entry. Otherwise each log keeps between logLimit / 2 and logLimit
+    // of its latest entries, so a run of many virtual hours stays in flat memory.
+    std::size_t logLimit = 0;
 };
 
 struct SoundLogEntry {
