@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Runs every fuzzer of a fuzz build for SECONDS each over its corpus (seeded from the program's
-# resources on the first run), WORKERS processes at a time. A crash, a broken property or a hang
-# (longer than 10 s for one input) fails the run; the input is left in BUILD/fuzz/artifacts/ to
-# be added under fuzz/regressions/<harness>/.
+# Runs every fuzzer of a fuzz build for SECONDS over its corpus (seeded from the program's
+# resources on the first run). JOBS processes in all: the harnesses run side by side, each with
+# JOBS / 8 processes (at least one), at most JOBS harnesses at a time. A crash, a broken property
+# or a hang (longer than 10 s for one input) fails the run; the input is left in
+# BUILD/fuzz/artifacts/<harness>/, to be added under fuzz/regressions/<harness>/.
 #
-#   fuzz/run.sh BUILD SECONDS WORKERS [parallel]
-# "parallel": the harnesses run side by side, one process each (make test); otherwise one after
-# another, each with WORKERS processes (make fuzz).
+#   fuzz/run.sh BUILD SECONDS JOBS
 set -euo pipefail
-build=$1 seconds=$2 workers=$3 mode=${4:-}
+build=$1 seconds=$2 jobs=$3
 harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf)
 out=$build/fuzz
 mkdir -p "$out/logs" "$out/artifacts"
+per=$((jobs / ${#harnesses[@]}))
+[[ $per -lt 1 ]] && per=1
 
 run_one() {
   local h=$1 jobs=$2
@@ -21,37 +22,33 @@ run_one() {
   fi
   mkdir -p "$out/artifacts/$h"
   local fork=()
-  [[ $jobs -gt 1 ]] && fork=(-fork="$jobs" -ignore_crashes=0)
+  [[ $jobs -gt 1 ]] && fork=(-fork="$jobs")
   if "$out/fuzz_$h" "${fork[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$out/artifacts/$h/" "$corpus" \
        >"$out/logs/$h.log" 2>&1; then
     local runs
-    runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$out/logs/$h.log" | grep -Eo '[0-9]+$' | tail -1)
-    [[ -z $runs ]] && runs=$(grep -Eo '#[0-9]+' "$out/logs/$h.log" | tail -1 | tr -d '#')
-    printf 'fuzz %-16s %10s runs in %ss\n' "$h" "${runs:-?}" "$seconds"
+    runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$out/logs/$h.log" | grep -Eo '[0-9]+$' | tail -1 || true)
+    [[ -z $runs ]] && runs=$(grep -Eo '^#[0-9]+' "$out/logs/$h.log" | tail -1 | tr -d '#' || true)
+    printf 'fuzz %-16s %10s runs in %ss (%s processes)\n' "$h" "${runs:-?}" "$seconds" "$jobs"
   else
     echo "fuzz $h FAILED; see $out/logs/$h.log and $out/artifacts/$h/" >&2
-    grep -E 'property broken|ERROR|SUMMARY|timeout' "$out/logs/$h.log" | head -5 >&2
+    grep -E 'property broken|ERROR|SUMMARY|timeout' "$out/logs/$h.log" | head -5 >&2 || true
     return 1
   fi
 }
 
 failed=0
-if [[ $mode == parallel ]]; then
-  running=0
-  for h in "${harnesses[@]}"; do
-    run_one "$h" 1 &
-    running=$((running + 1))
-    if [[ $running -ge $workers ]]; then
-      wait -n || failed=1
-      running=$((running - 1))
-    fi
-  done
-  while [[ $running -gt 0 ]]; do
+running=0
+for h in "${harnesses[@]}"; do
+  run_one "$h" "$per" &
+  running=$((running + 1))
+  if [[ $running -ge $jobs ]]; then
     wait -n || failed=1
     running=$((running - 1))
-  done
-else
-  for h in "${harnesses[@]}"; do run_one "$h" "$workers" || failed=1; done
-fi
+  fi
+done
+while [[ $running -gt 0 ]]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
 exit $failed

@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
   llvm-14 clang-14 g++-mingw-w64-i686
+  # the fuzz build: libFuzzer and the sanitizer runtimes for clang
+  libclang-rt-14-dev
   # fonts the game's text resolves to ("黑体" a CJK sans, "宋体" a CJK serif)
   fonts-wqy-zenhei fonts-arphic-uming
   # opening the author's web page
