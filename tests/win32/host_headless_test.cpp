@@ -133,6 +133,36 @@ TEST_F(HeadlessTest, SoundsAreLoggedAndASynchronousOneTakesItsTime) {
     EXPECT_EQ(silent.UrlLog()[0].url, "https://korvel.example.org/");
 }
 
+// A bounded log keeps its latest entries, between half the limit and the limit; 0 keeps all.
+TEST_F(HeadlessTest, BoundedLogsKeepTheirLatestEntries) {
+    for (std::size_t limit : {std::size_t{0}, std::size_t{10}, std::size_t{7}}) {
+        win32::host::HeadlessOptions options;
+        options.logLimit = limit;
+        auto& bounded = win32::host::InstallHeadless(options);
+        const win32::host::SurfaceId surface = bounded.CreateSurface({});
+        win32::host::SoundRequest cue;
+        cue.mode = win32::host::SoundRequest::Mode::Async;
+        for (int i = 0; i < 100; ++i) {
+            cue.resourceId = i;
+            bounded.PlaySound(cue);
+            bounded.SetSurfaceTitle(surface, std::to_string(i));
+            bounded.OpenUrl(std::to_string(i));
+            const std::size_t kept = bounded.SoundLog().size();
+            if (limit == 0) {
+                EXPECT_EQ(kept, static_cast<std::size_t>(i + 1));
+            } else {
+                EXPECT_LE(kept, limit);
+                EXPECT_GE(kept, std::min<std::size_t>(i + 1, limit / 2));
+            }
+            EXPECT_EQ(bounded.CaptionLog().size(), kept);
+            EXPECT_EQ(bounded.UrlLog().size(), kept);
+            EXPECT_EQ(bounded.SoundLog().back().resourceId, i) << "the latest entry is kept";
+            EXPECT_EQ(bounded.CaptionLog().back().titleUtf8, std::to_string(i));
+            EXPECT_EQ(bounded.UrlLog().back().url, std::to_string(i));
+        }
+    }
+}
+
 TEST_F(HeadlessTest, SurfacesKeepAZOrderAndMouseEventsNameTheTopmostOne) {
     HWND below = TopLevel(0, 0, 100, 100);
     HWND above = TopLevel(50, 50, 100, 100);
