@@ -11,6 +11,7 @@
 //
 // Sessions run in forked processes (the program's globals start fresh, as in a real start);
 // W workers share H virtual hours.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +58,13 @@ struct SessionStats {
     std::int64_t messages = 0;  // dispatched messages, each followed by the checks
     long peakRssKb = 0;
     long rssAtFirstMinuteKb = 0;
+    long heapAtFirstMinuteKb = 0;  // bytes the program holds on the heap (not what it freed)
+    long heapAtEndKb = 0;
 };
+
+long HeapInUseKb() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
 
 long CurrentRssKb() {
     long pages = 0;
@@ -148,6 +155,7 @@ private:
     std::mt19937_64 random_;
     HeadlessHost* host_ = nullptr;
     HWND main_ = nullptr;
+    win32::host::SurfaceId mainSurface_ = 0;
     SessionStats stats_;
     int baselineObjects_ = -1;
     int baselineDcs_ = -1;
@@ -228,7 +236,9 @@ void Session::AfterDispatch(const MSG& message, int depth) {
     if (host_->VirtualNow() >= nextMemorySample_) {
         if (nextMemorySample_ == kMinute) {
             stats_.rssAtFirstMinuteKb = CurrentRssKb();
+            stats_.heapAtFirstMinuteKb = HeapInUseKb();
         }
+        stats_.heapAtEndKb = HeapInUseKb();
         nextMemorySample_ += kMinute;
         stats_.peakRssKb = std::max(stats_.peakRssKb, CurrentRssKb());
     }
@@ -435,6 +445,15 @@ void Session::Drive() {
         }
     } else if (HWND active = GetActiveWindow(); active && active != main_ && IsWindow(active)) {
         DriveDialog(now, active);
+    } else if (VisibleSurfaces() > 1 && Roll(3) == 0) {
+        // A question box left under the main window (it has no owner, so the main window
+        // can come up over it): bring it up from the desktop, so that it gets its answer too.
+        for (auto id : host_->Surfaces()) {
+            if (id != mainSurface_ && host_->SurfaceVisible(id)) {
+                host_->FocusAt(now + kMillisecond, id);
+                break;
+            }
+        }
     } else if (Screen() == MenuWndProc || Screen() == MainWndProc) {  // the class's: the title
         DriveMenu(now);
     } else if (Screen() == PlayWndProc) {
@@ -455,6 +474,7 @@ SessionStats Session::Run() {
         [this](const MSG& message, int depth) { AfterDispatch(message, depth); });
     host_->At(0, [this] {
         main_ = GetActiveWindow();
+        mainSurface_ = host_->Surfaces().empty() ? 0 : host_->Surfaces().front();
         Drive();
     });
     const int code =
@@ -556,6 +576,7 @@ int main(int argc, char** argv) {
     bool replay = false;
     double sessionMinutes = 20;
     bool keepGoing = false;
+    bool inProcess = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--hours") {
@@ -569,6 +590,8 @@ int main(int argc, char** argv) {
             base = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (option == "--keep-going") {  // with --seed: no way out before the end
             keepGoing = std::atoi(argv[i + 1]) != 0;
+        } else if (option == "--in-process") {  // with --seed: no child process
+            inProcess = std::atoi(argv[i + 1]) != 0;
         } else if (option == "--log-limit") {
             logLimit = std::strtoull(argv[i + 1], nullptr, 10);
         } else if (option == "--session-minutes") {
@@ -581,13 +604,17 @@ int main(int argc, char** argv) {
     const Time sessionLength = static_cast<Time>(sessionMinutes * kMinute);
     if (replay) {
         SessionStats stats;
-        if (!RunSession(base, sessionLength, keepGoing, stats)) {
+        if (inProcess) {
+            stats = Session(base, sessionLength, keepGoing).Run();  // for a debugger or profiler
+        } else if (!RunSession(base, sessionLength, keepGoing, stats)) {
             return 1;
         }
         std::printf("soak: seed %" PRIu64 " held: %.1f virtual minutes, %" PRId64 " games, %" PRId64
-                    " steps, peak RSS %ld KiB\n",
+                    " steps, peak RSS %ld KiB (%ld KiB after the first virtual minute); heap in "
+                    "use %ld KiB after the first virtual minute, %ld KiB at the last\n",
                     base, static_cast<double>(stats.virtualNanoseconds) / kMinute, stats.games,
-                    stats.steps, stats.peakRssKb);
+                    stats.steps, stats.peakRssKb, stats.rssAtFirstMinuteKb,
+                    stats.heapAtFirstMinuteKb, stats.heapAtEndKb);
         return 0;
     }
 

@@ -1,5 +1,6 @@
 // The headless host: a virtual clock that jumps to what is due next, scripted input, StopAt,
 // screens, and the logs.
+#include <algorithm>
 #include <ctime>
 
 #include "tests/win32/user_test_support.h"
@@ -161,6 +162,27 @@ TEST_F(HeadlessTest, BoundedLogsKeepTheirLatestEntries) {
             EXPECT_EQ(bounded.UrlLog().back().url, std::to_string(i));
         }
     }
+}
+
+// The desktop bringing a window up (its taskbar entry): it goes to the top and becomes active; a
+// hidden one stays where it is.
+TEST_F(HeadlessTest, FocusFromTheDesktopRaisesAndActivatesAWindow) {
+    HWND lower = TopLevel(100, 100, 200, 150, WS_CAPTION);
+    HWND upper = TopLevel(120, 120, 200, 150, WS_CAPTION);
+    HWND hidden = TopLevel(140, 140, 200, 150, WS_CAPTION);
+    ShowWindow(lower, SW_SHOW);
+    ShowWindow(upper, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), upper);
+    auto surfaces = host->Surfaces();  // in z-order
+    ASSERT_EQ(surfaces.size(), 3u);
+    std::sort(surfaces.begin(), surfaces.end());   // in the order made
+    host->FocusAt(kMillisecond, surfaces[0]);      // `lower`
+    host->FocusAt(2 * kMillisecond, surfaces[2]);  // `hidden`: nothing happens
+    for (int i = 0; i < 100 && DispatchNext() != WM_QUIT; ++i) {
+    }  // the host ends the run once the script is done
+    EXPECT_EQ(GetActiveWindow(), lower);
+    EXPECT_EQ(host->Surfaces().back(), surfaces[0]) << "on top";
+    EXPECT_FALSE(IsWindowVisible(hidden));
 }
 
 TEST_F(HeadlessTest, SurfacesKeepAZOrderAndMouseEventsNameTheTopmostOne) {

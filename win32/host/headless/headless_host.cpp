@@ -135,6 +135,13 @@ void HeadlessHost::QuitRequestAt(Time at) {
     state_->AddEvent(at, InputEvent::Kind::QuitRequest, 0, 0, 0, false);
 }
 
+void HeadlessHost::FocusAt(Time at, SurfaceId surface) {
+    ScriptItem item;
+    item.event.kind = InputEvent::Kind::FocusGained;
+    item.event.surface = surface;
+    state_->Add(at, std::move(item));
+}
+
 void HeadlessHost::CloseAt(Time at) {
     ScriptItem item;
     item.kind = ScriptItem::Kind::CloseTopmost;
@@ -263,6 +270,12 @@ std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadlin
                     if (IsMouse(item.event.kind)) {
                         s.cursor = POINT{item.event.x, item.event.y};
                         item.event.surface = s.TopmostAt(item.event.x, item.event.y);
+                    } else if (item.event.kind == InputEvent::Kind::FocusGained) {
+                        const SurfaceRecord* target = s.Find(item.event.surface);
+                        if (!target || !target->visible) {
+                            continue;  // gone or hidden meanwhile: nothing to bring up
+                        }
+                        s.ToTop(item.event.surface);
                     } else {
                         item.event.surface = s.Topmost(false);
                     }
