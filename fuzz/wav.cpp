@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         const auto pcm = win32::host::sdl::DecodeForDevice(bytes, device);
-        if (info) {
+        // A sound shorter than a couple of the device's frames may resample to nothing.
+        if (info && std::uint64_t{info->frames} * static_cast<std::uint64_t>(device.freq) >=
+                        2 * std::uint64_t{info->sampleRate}) {
             Require(pcm.has_value(), "what the check accepts, the host decodes");
         }
         if (pcm) {
