@@ -56,6 +56,7 @@ struct SessionStats {
     std::int64_t games = 0;
     std::int64_t steps = 0;     // game steps (TIMER_TICK messages)
     std::int64_t messages = 0;  // dispatched messages, each followed by the checks
+    std::int32_t bestScore = 0;
     long peakRssKb = 0;
     long rssAtFirstMinuteKb = 0;
     long heapAtFirstMinuteKb = 0;  // bytes the program holds on the heap (not what it freed)
@@ -161,6 +162,7 @@ private:
     int baselineDcs_ = -1;
     WNDPROC lastScreen_ = nullptr;
     bool stepInThisGame_ = false;
+    std::int64_t lastSteerStep_ = -1;
     bool ending_ = false;
     bool endingCertain_ = false;
     HWND endingTarget_ = nullptr;
@@ -200,6 +202,7 @@ void Session::AfterDispatch(const MSG& message, int depth) {
     }
 
     const GameState& g = gameState;
+    stats_.bestScore = std::max(stats_.bestScore, g.score);
     Check(g.score >= 0 && g.score % 10 == 0, "the score is a multiple of 10");
     Check(g.levelIndex == std::min(g.score / 100, 9), "the level is min(score / 100, 9)");
     Check(g.serpent.length == std::min(5 + g.score / 5, MAX_SERPENT_LENGTH),
@@ -245,6 +248,11 @@ void Session::AfterDispatch(const MSG& message, int depth) {
 }
 
 void Session::Steer(Time now) {
+    // One turn a step: a second key before the step would be checked against the first one's
+    // heading and could turn the serpent back onto itself.
+    if (stats_.steps == lastSteerStep_) {
+        return;
+    }
     const Serpent& s = gameState.serpent;
     const CellPos head = s.cells[0];
     const ClientRect client = ClientRectOf(main_);
@@ -260,6 +268,12 @@ void Session::Steer(Time now) {
     const Option* best = nullptr;
     int bestDistance = 0;
     for (const Option& o : options) {
+        if ((o.direction == DIR_UP && s.heading == DIR_DOWN) ||
+            (o.direction == DIR_DOWN && s.heading == DIR_UP) ||
+            (o.direction == DIR_LEFT && s.heading == DIR_RIGHT) ||
+            (o.direction == DIR_RIGHT && s.heading == DIR_LEFT)) {
+            continue;  // the serpent does not turn back
+        }
         const int x = head.x + o.dx * CELL_SIZE;
         const int y = head.y + o.dy * CELL_SIZE;
         bool free = !IsBlocked(client, x, y, 0);
@@ -267,13 +281,18 @@ void Session::Steer(Time now) {
             free = !(s.cells[i].x == x && s.cells[i].y == y);
         }
         const int distance = std::abs(gameState.food.x - x) + std::abs(gameState.food.y - y);
-        if (free && (!best || distance < bestDistance)) {
+        // Ties go to the heading the serpent has (no needless turn), then to chance.
+        const bool better = !best || distance < bestDistance ||
+                            (distance == bestDistance && o.direction == s.heading) ||
+                            (distance == bestDistance && best->direction != s.heading && Roll(2));
+        if (free && better) {
             best = &o;
             bestDistance = distance;
         }
     }
     if (best && best->direction != s.heading) {
         host_->KeyAt(now + kMillisecond, best->key);
+        lastSteerStep_ = stats_.steps;
     }
 }
 
@@ -307,9 +326,9 @@ void Session::DriveMenu(Time now) {
 
 void Session::DrivePlay(Time now) {
     const int roll = Roll(10000);
-    if (roll < 7000) {
+    if (roll < 8700) {
         Steer(now);
-    } else if (roll < 8500) {
+    } else if (roll < 8800) {
         host_->KeyAt(now + kMillisecond, "\x25\x26\x27\x28WASD"[Roll(8)]);
     } else if (roll < 9000) {
         host_->KeyAt(now + kMillisecond, VK_CONTROL);
@@ -508,8 +527,10 @@ struct Totals {
     std::int64_t messages = 0;
     long peakRssKb = 0;
     long firstMinuteRssKb = 0;
+    std::int32_t bestScore = 0;
 
     void Add(const SessionStats& s) {
+        bestScore = std::max(bestScore, s.bestScore);
         virtualNanoseconds += s.virtualNanoseconds;
         ++sessions;
         games += s.games;
@@ -519,6 +540,7 @@ struct Totals {
         firstMinuteRssKb = std::max(firstMinuteRssKb, s.rssAtFirstMinuteKb);
     }
     void Add(const Totals& t) {
+        bestScore = std::max(bestScore, t.bestScore);
         virtualNanoseconds += t.virtualNanoseconds;
         sessions += t.sessions;
         games += t.games;
@@ -659,11 +681,12 @@ int main(int argc, char** argv) {
         all.Add(totals);
     }
     std::printf("soak: %.2f virtual hours in %" PRId64 " sessions over %d workers: %" PRId64
-                " games, %" PRId64 " steps, %" PRId64
+                " games (best score %d), %" PRId64 " steps, %" PRId64
                 " messages checked; peak RSS of a session %ld KiB (%ld KiB after its first "
                 "virtual minute)\n",
                 static_cast<double>(all.virtualNanoseconds) / (60 * kMinute), all.sessions, workers,
-                all.games, all.steps, all.messages, all.peakRssKb, all.firstMinuteRssKb);
+                all.games, all.bestScore, all.steps, all.messages, all.peakRssKb,
+                all.firstMinuteRssKb);
     if (failed) {
         std::printf("soak: FAILED (the failing session's seed is printed above)\n");
         return 1;
