@@ -4,6 +4,16 @@ CMAKE_GENERATOR ?= Ninja
 
 .PHONY: play test deps deps-play build build-asan build-windows test-plain test-asan bench clean
 .PHONY: package test-wine format-check format
+.PHONY: build-fuzz fuzz test-fuzz soak test-soak
+
+# Fuzzing: FUZZ_SECONDS for every harness in "make fuzz", FUZZ_TEST_SECONDS in "make test".
+FUZZ_SECONDS ?= 180
+FUZZ_TEST_SECONDS ?= 8
+# The soak: HOURS virtual hours in "make soak" (SEED picks its sessions); "make test" soaks
+# one virtual hour per core, two at least, spread over the cores.
+HOURS ?= 10
+SEED ?= 1
+SOAK_TEST_HOURS ?= $(shell [ $(JOBS) -gt 2 ] && echo $(JOBS) || echo 2)
 
 # Only the game: no tests, no benchmarks, none of the test tools.
 play: deps-play
@@ -11,7 +21,7 @@ play: deps-play
 	cmake --build build -j $(JOBS) --target korvel
 	./build/korvel
 
-test: test-plain test-asan build-windows test-wine
+test: test-plain test-asan build-windows test-wine test-fuzz test-soak
 
 deps:
 	@bash tools/install-deps.sh test
@@ -58,6 +68,26 @@ test-wine: deps build build-windows
 	  build-windows/wine-check tests/wine/known-differences.txt; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
 
+# The fuzz build: clang with libFuzzer, ASan and UBSan, apart from the gcc builds.
+build-fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G "$(CMAKE_GENERATOR)" \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: build-fuzz
+	bash fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
+test-fuzz: build-fuzz
+	bash fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS) $(JOBS)
+
+soak: build-asan
+	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(HOURS) \
+	  --workers $(JOBS) --base $(SEED)
+
+test-soak: build-asan
+	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(SOAK_TEST_HOURS) \
+	  --workers $(JOBS) --base $(SEED)
+
 bench: build
 	@if [ ! -x build/bench/korvel_bench ]; then \
 	  echo "make bench: the benchmark was not built: Google Benchmark (libbenchmark-dev) was not" \
@@ -75,4 +105,4 @@ format: deps
 	@bash tools/check-format.sh --fix
 
 clean:
-	rm -rf build build-asan build-windows build-package
+	rm -rf build build-asan build-windows build-package build-fuzz

@@ -22,6 +22,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14
   g++-mingw-w64-i686
+  # the fuzz build: libFuzzer and the sanitizer runtimes for clang
+  libclang-rt-14-dev
   # the format check (tools/check-format.sh): the version is pinned, other versions format
   # differently
   clang-format-14

@@ -1,5 +1,6 @@
 // The headless host: a virtual clock that jumps to what is due next, scripted input, StopAt,
 // screens, and the logs.
+#include <algorithm>
 #include <ctime>
 
 #include "tests/win32/user_test_support.h"
@@ -131,6 +132,57 @@ TEST_F(HeadlessTest, SoundsAreLoggedAndASynchronousOneTakesItsTime) {
     EXPECT_TRUE(silent.OpenUrl("https://korvel.example.org/"));
     ASSERT_EQ(silent.UrlLog().size(), 1u);
     EXPECT_EQ(silent.UrlLog()[0].url, "https://korvel.example.org/");
+}
+
+// A bounded log keeps its latest entries, between half the limit and the limit; 0 keeps all.
+TEST_F(HeadlessTest, BoundedLogsKeepTheirLatestEntries) {
+    for (std::size_t limit : {std::size_t{0}, std::size_t{10}, std::size_t{7}}) {
+        win32::host::HeadlessOptions options;
+        options.logLimit = limit;
+        auto& bounded = win32::host::InstallHeadless(options);
+        const win32::host::SurfaceId surface = bounded.CreateSurface({});
+        win32::host::SoundRequest cue;
+        cue.mode = win32::host::SoundRequest::Mode::Async;
+        for (int i = 0; i < 100; ++i) {
+            cue.resourceId = i;
+            bounded.PlaySound(cue);
+            bounded.SetSurfaceTitle(surface, std::to_string(i));
+            bounded.OpenUrl(std::to_string(i));
+            const std::size_t kept = bounded.SoundLog().size();
+            if (limit == 0) {
+                EXPECT_EQ(kept, static_cast<std::size_t>(i + 1));
+            } else {
+                EXPECT_LE(kept, limit);
+                EXPECT_GE(kept, std::min<std::size_t>(i + 1, limit / 2));
+            }
+            EXPECT_EQ(bounded.CaptionLog().size(), kept);
+            EXPECT_EQ(bounded.UrlLog().size(), kept);
+            EXPECT_EQ(bounded.SoundLog().back().resourceId, i) << "the latest entry is kept";
+            EXPECT_EQ(bounded.CaptionLog().back().titleUtf8, std::to_string(i));
+            EXPECT_EQ(bounded.UrlLog().back().url, std::to_string(i));
+        }
+    }
+}
+
+// The desktop bringing a window up (its taskbar entry): it goes to the top and becomes active; a
+// hidden one stays where it is.
+TEST_F(HeadlessTest, FocusFromTheDesktopRaisesAndActivatesAWindow) {
+    HWND lower = TopLevel(100, 100, 200, 150, WS_CAPTION);
+    HWND upper = TopLevel(120, 120, 200, 150, WS_CAPTION);
+    HWND hidden = TopLevel(140, 140, 200, 150, WS_CAPTION);
+    ShowWindow(lower, SW_SHOW);
+    ShowWindow(upper, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), upper);
+    auto surfaces = host->Surfaces();  // in z-order
+    ASSERT_EQ(surfaces.size(), 3u);
+    std::sort(surfaces.begin(), surfaces.end());   // in the order made
+    host->FocusAt(kMillisecond, surfaces[0]);      // `lower`
+    host->FocusAt(2 * kMillisecond, surfaces[2]);  // `hidden`: nothing happens
+    for (int i = 0; i < 100 && DispatchNext() != WM_QUIT; ++i) {
+    }  // the host ends the run once the script is done
+    EXPECT_EQ(GetActiveWindow(), lower);
+    EXPECT_EQ(host->Surfaces().back(), surfaces[0]) << "on top";
+    EXPECT_FALSE(IsWindowVisible(hidden));
 }
 
 TEST_F(HeadlessTest, SurfacesKeepAZOrderAndMouseEventsNameTheTopmostOne) {

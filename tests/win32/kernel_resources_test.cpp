@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "tests/win32/dialog_test_support.h"
+#include "win32/kernel/embedded_resources.h"
 #include "win32/kernel/resources.h"
 
 namespace {
@@ -139,6 +140,20 @@ TEST(Resources, MalformedFilesAndEntriesAreNotFound) {
          [&](auto& f) { setDword(f, at, static_cast<DWORD>(f.size() - at)); }, true},
         {"huge header size", [&](auto& f) { setDword(f, at + 4, 0xFFFFFFF8u); }, true},
         {"header size too small", [&](auto& f) { setDword(f, at + 4, 8); }, true},
+        {"header size one short of the fixed fields", [&](auto& f) { setDword(f, at + 4, 20); },
+         true},
+        {"header and data sizes both 0 (the walk would stay on the entry)",
+         [&](auto& f) {
+             setDword(f, at, 0);
+             setDword(f, at + 4, 0);
+         },
+         true},
+        {"header size 0, data size 4",
+         [&](auto& f) {
+             setDword(f, at, 4);
+             setDword(f, at + 4, 0);
+         },
+         true},
         {"header size misaligned", [&](auto& f) { setDword(f, at + 4, 30); }, true},
         {"type string without its end",
          [&](auto& f) {
@@ -200,6 +215,42 @@ TEST(Resources, HandlesDoNotOutliveTheFileTheyCameFrom) {
     EXPECT_EQ(SizeofResource(nullptr, replaced), 0u);
     EXPECT_EQ(LoadResource(nullptr, replaced), nullptr);
     EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_HELP), RT_DIALOG), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Resources, TheProgramsFileWithZeroBytesAfterItIsReadToItsEnd) {
+    const auto program = win32::EmbeddedResources();
+    const std::size_t count = win32::kernel::ReadResourceFile(program).size();
+    ASSERT_GT(count, 0u);
+    std::vector<std::uint8_t> file(program.begin(), program.end());
+    file.resize(file.size() + 8);  // an entry whose sizes are both 0
+    file.shrink_to_fit();
+    EXPECT_EQ(win32::kernel::ReadResourceFile(file).size(), count);
+}
+
+// The handles of a replaced file are never given out again, yet handles do not run out: more
+// records than the old handle range held (262,144) still find, load and lock.
+TEST(Resources, HandlesDoNotRunOutAcrossManyReplacedFiles) {
+    const auto file = ResFile({ResEntry(Ord(5), Ord(7), 0x0804, Bytes("data"))});
+    HRSRC previous = nullptr;
+    for (int round = 0; round < 300'000; ++round) {
+        win32::kernel::ScopedResourceFile scope(file);
+        HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(7), MAKEINTRESOURCEA(5));
+        if (!found || found == previous || SizeofResource(nullptr, previous) != 0) {
+            FAIL() << "round " << round << ": handle " << found << " after " << previous;
+        }
+        previous = found;
+    }
+    win32::kernel::ScopedResourceFile scope(file);
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(7), MAKEINTRESOURCEA(5));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, found), 4u);
+    EXPECT_EQ(
+        std::string_view(static_cast<const char*>(LockResource(LoadResource(nullptr, found))), 4),
+        "data");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -76,6 +77,41 @@ TEST_F(SdlUrlTest, EmptyAddressesAndOptionsAreRefused) {
     }
     host_->Block(100 * kMillisecond);
     EXPECT_FALSE(std::ifstream(log_).good()) << "the opener was started";
+}
+
+// No opener on PATH, or one that fails: one line on standard error says what to do, once a run,
+// and the game goes on.
+TEST(SdlUrlFailure, AMissingOrFailingOpenerIsToldOnceOnOneLine) {
+    const std::string bin = TempPath("failing-bin");
+    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+    const std::string path = getenv("PATH");
+    auto host = OpenHost("dummy");
+    ASSERT_NE(host, nullptr);
+
+    setenv("PATH", bin.c_str(), 1);  // no xdg-open anywhere
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(host->OpenUrl("https://korvel.example.org/"));
+    EXPECT_FALSE(host->OpenUrl("https://korvel.example.org/"));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("xdg-utils"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    const std::string opener = bin + "/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit 3\n";
+    ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(host->OpenUrl("https://korvel.example.org/"));
+        host->Block(300 * kMillisecond);
+        host->WaitForInput(host->Now());
+    }
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("exit status 3"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    setenv("PATH", path.c_str(), 1);
+    std::remove(opener.c_str());
+    rmdir(bin.c_str());
 }
 
 }  // namespace

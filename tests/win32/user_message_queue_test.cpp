@@ -1,5 +1,6 @@
 // The order in which the queue hands out messages, and the timers behind WM_TIMER.
 #include "tests/win32/user_test_support.h"
+#include "win32/user/dispatch_observer.h"
 
 namespace korvel_test {
 namespace {
@@ -32,6 +33,43 @@ TEST_F(MessageQueueTest, PostedThenInputThenPaintThenTimer) {
 
     EXPECT_EQ(Take(7), (std::vector<UINT>{UM_FIRST, UM_SECOND, WM_MOUSEMOVE, WM_LBUTTONDOWN,
                                           WM_LBUTTONUP, WM_PAINT, WM_TIMER}));
+}
+
+// A handler of UM_FIRST that takes and dispatches the next message itself, as a modal loop does.
+LRESULT CALLBACK NestingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_FIRST) {
+        MSG next;
+        if (PeekMessageA(&next, window, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&next);
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(MessageQueueTest, TheDispatchObserverSeesEveryMessageAfterItsHandlerWithItsDepth) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = NestingProc;
+    windowClass.lpszClassName = "Nesting";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "Nesting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    std::vector<std::pair<UINT, int>> seen;
+    win32::user::SetDispatchObserver([&](const MSG& message, int depth) {
+        seen.push_back({message.message, depth});
+    });
+    PostMessageA(window, UM_FIRST, 0, 0);
+    PostMessageA(window, UM_SECOND, 0, 0);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, window, 0, 0, PM_REMOVE));
+    DispatchMessageA(&message);
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, int>>{{UM_SECOND, 2}, {UM_FIRST, 1}}));
+
+    win32::user::SetDispatchObserver({});
+    PostMessageA(window, UM_SECOND, 0, 0);
+    ASSERT_TRUE(PeekMessageA(&message, window, 0, 0, PM_REMOVE));
+    DispatchMessageA(&message);
+    EXPECT_EQ(seen.size(), 2u) << "no observer, nothing seen";
 }
 
 TEST_F(MessageQueueTest, PaintStaysUntilValidatedAndComesBeforeTimers) {

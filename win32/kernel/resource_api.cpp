@@ -3,7 +3,8 @@
 // The program has one module, so the module argument names nothing more (NULL included). A found
 // resource is a record in a table; HRSRC and HGLOBAL are opaque values that name a record, so a
 // stale or made-up handle is refused. Finding the same resource again gives the same handles.
-#include <map>
+#include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "win32/kernel/embedded_resources.h"
@@ -12,10 +13,13 @@
 namespace win32::kernel {
 namespace {
 
-constexpr std::uintptr_t kResourceHandleBase = 0x00E00000;
-constexpr std::uintptr_t kDataHandleBase = 0x00F00000;
-constexpr std::uintptr_t kHandleStep = 4;
-constexpr std::uintptr_t kMaxRecords = 0x100000 / kHandleStep;
+// Record number n is the resource handle kHandleBase + 8n and the data handle 4 above it, so the
+// two kinds never meet and the numbers do not run out in any run of the program.
+constexpr std::uintptr_t kHandleBase = 0x00E00000;
+constexpr std::uintptr_t kHandleStep = 8;
+constexpr std::uintptr_t kResourceOffset = 0;
+constexpr std::uintptr_t kDataOffset = 4;
+constexpr std::uintptr_t kMaxSerials = (UINTPTR_MAX - kHandleBase) / kHandleStep;
 
 struct ResourceTable {
     std::optional<std::span<const std::uint8_t>> replacement;  // a test's file
@@ -41,8 +45,9 @@ void ForgetRecords() {
     table.records.clear();
 }
 
-std::optional<std::size_t> RecordIndex(std::uintptr_t handle, std::uintptr_t base) {
+std::optional<std::size_t> RecordIndex(std::uintptr_t handle, std::uintptr_t offset) {
     auto& table = Table();
+    const std::uintptr_t base = kHandleBase + offset;
     if (handle < base || (handle - base) % kHandleStep != 0) {
         return std::nullopt;
     }
@@ -53,12 +58,12 @@ std::optional<std::size_t> RecordIndex(std::uintptr_t handle, std::uintptr_t bas
     return static_cast<std::size_t>(serial - table.firstSerial);
 }
 
-std::uintptr_t HandleOf(std::size_t index, std::uintptr_t base) {
-    return base + (Table().firstSerial + index) * kHandleStep;
+std::uintptr_t HandleOf(std::size_t index, std::uintptr_t offset) {
+    return kHandleBase + (Table().firstSerial + index) * kHandleStep + offset;
 }
 
 const std::span<const std::uint8_t>* RecordOfResource(HRSRC resource) {
-    auto index = RecordIndex(reinterpret_cast<std::uintptr_t>(resource), kResourceHandleBase);
+    auto index = RecordIndex(reinterpret_cast<std::uintptr_t>(resource), kResourceOffset);
     return index ? &Table().records[*index] : nullptr;
 }
 
@@ -100,21 +105,28 @@ HRSRC WINAPI FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
         ++index;
     }
     if (index == records.size()) {
-        if (Table().firstSerial + records.size() >= kMaxRecords) {
-            return nullptr;  // handles would run into the next range
+        if (Table().firstSerial + records.size() >= kMaxSerials) {
+            // Not reached in practice (2^61 records on a 64-bit machine), but never silent.
+            static bool told = false;
+            if (!told) {
+                told = true;
+                std::fprintf(stderr,
+                             "korvel: no resource handles are left; resources cannot be found\n");
+            }
+            return nullptr;
         }
         records.push_back(*data);
     }
-    return reinterpret_cast<HRSRC>(HandleOf(index, kResourceHandleBase));
+    return reinterpret_cast<HRSRC>(HandleOf(index, kResourceOffset));
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource) {
-    auto index = RecordIndex(reinterpret_cast<std::uintptr_t>(resource), kResourceHandleBase);
-    return index ? reinterpret_cast<HGLOBAL>(HandleOf(*index, kDataHandleBase)) : nullptr;
+    auto index = RecordIndex(reinterpret_cast<std::uintptr_t>(resource), kResourceOffset);
+    return index ? reinterpret_cast<HGLOBAL>(HandleOf(*index, kDataOffset)) : nullptr;
 }
 
 LPVOID WINAPI LockResource(HGLOBAL data) {
-    auto index = RecordIndex(reinterpret_cast<std::uintptr_t>(data), kDataHandleBase);
+    auto index = RecordIndex(reinterpret_cast<std::uintptr_t>(data), kDataOffset);
     if (!index) {
         return nullptr;
     }

@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::size_t kEmptyEntrySize = 32;
 constexpr std::size_t kTrailingFieldsSize = 16;  // DataVersion .. Characteristics
+// DataSize, HeaderSize and the trailing fields: no header can be smaller, so a smaller one (and
+// with it an entry of no size at all, which would never move the walk on) marks a broken file.
+constexpr std::size_t kFixedHeaderSize = 8 + kTrailingFieldsSize;
 
 std::size_t AlignToDword(std::size_t offset) {
     return (offset + 3) & ~static_cast<std::size_t>(3);
@@ -160,8 +163,10 @@ std::vector<ResourceEntry> ReadResourceFile(std::span<const std::uint8_t> file) 
         if (*headerSize > left || *dataSize > left - *headerSize) {
             break;  // the entry runs past the end of the file: nothing after it can be trusted
         }
-        const bool aligned = *headerSize % 4 == 0 && *headerSize >= 8;
-        if (aligned) {
+        if (*headerSize < kFixedHeaderSize) {
+            break;  // no header is that small; the sizes of this entry cannot be trusted
+        }
+        if (*headerSize % 4 == 0) {
             if (auto entry = ParseHeader(file.subspan(at, *headerSize))) {
                 entry->data = file.subspan(at + *headerSize, *dataSize);
                 entries.push_back(std::move(*entry));

@@ -45,8 +45,9 @@ struct ResourceEntry {
 };
 
 // The well-formed entries of a .res image, in file order. A file that does not start with the
-// empty entry has none; the walk stops at an entry whose sizes run past the end of the file,
-// and an entry whose header is malformed (but whose sizes fit) is left out.
+// empty entry has none; the walk stops at an entry whose sizes run past the end of the file or
+// whose header is smaller than a header's fixed fields, and an entry whose header is malformed
+// (but whose sizes fit) is left out.
 std::vector<ResourceEntry> ReadResourceFile(std::span<const std::uint8_t> file);
 
 // The data of the resource with this type and name: language 0x0804 if there is one, else the

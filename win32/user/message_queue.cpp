@@ -1,12 +1,20 @@
 // The thread's message queue. Messages come out in the platform's order: posted messages
 // (FIFO), the quit message once nothing posted is left, input from the host, WM_PAINT for a
 // window that needs painting, WM_TIMER for an expired timer.
+#include <utility>
+
+#include "win32/user/dispatch_observer.h"
 #include "win32/user/user_state.h"
 
 namespace win32::user {
 namespace {
 
 constexpr std::size_t kPostedLimit = 10000;  // the platform's per-queue limit
+
+DispatchObserver& Observer() {
+    static DispatchObserver observer;
+    return observer;
+}
 
 MSG Stamp(MSG message) {
     message.time = TickCount();
@@ -81,6 +89,10 @@ Fetched WaitForMessage(MSG& out, HWND filter, UINT first, UINT last,
     }
 }
 
+DispatchObserver SetDispatchObserver(DispatchObserver observer) {
+    return std::exchange(Observer(), std::move(observer));
+}
+
 }  // namespace win32::user
 
 using namespace win32::user;
@@ -116,10 +128,22 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
     return FALSE;
 }
 
+static LRESULT Dispatch(const MSG* message);
+
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
-    if (!message) {
-        return 0;
+    if (!message || !Observer()) {
+        return message ? Dispatch(message) : 0;
     }
+    static int depth = 0;
+    const MSG dispatched = *message;
+    ++depth;
+    const LRESULT result = Dispatch(message);
+    Observer()(dispatched, depth);
+    --depth;
+    return result;
+}
+
+static LRESULT Dispatch(const MSG* message) {
     // A WM_TIMER calls its timer procedure only if that is the procedure of a live timer: a
     // posted WM_TIMER with some other lParam never makes the layer call an arbitrary address.
     if (message->message == WM_TIMER && message->lParam != 0 &&

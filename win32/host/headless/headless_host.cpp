@@ -23,6 +23,15 @@ struct SurfaceRecord {
     Surface presented;
 };
 
+// Appends to a log; past the limit the older half goes.
+template <typename Entry>
+void Log(std::vector<Entry>& log, Entry entry, std::size_t limit) {
+    if (limit != 0 && log.size() >= limit) {
+        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - limit / 2));
+    }
+    log.push_back(std::move(entry));
+}
+
 bool IsMouse(InputEvent::Kind kind) {
     return kind == InputEvent::Kind::MouseMove || kind == InputEvent::Kind::MouseDown ||
            kind == InputEvent::Kind::MouseUp;
@@ -127,6 +136,13 @@ void HeadlessHost::KeyUpAt(Time at, unsigned virtualKey) {
 
 void HeadlessHost::QuitRequestAt(Time at) {
     state_->AddEvent(at, InputEvent::Kind::QuitRequest, 0, 0, 0, false);
+}
+
+void HeadlessHost::FocusAt(Time at, SurfaceId surface) {
+    ScriptItem item;
+    item.event.kind = InputEvent::Kind::FocusGained;
+    item.event.surface = surface;
+    state_->Add(at, std::move(item));
 }
 
 void HeadlessHost::CloseAt(Time at) {
@@ -269,6 +285,12 @@ std::optional<InputEvent> HeadlessHost::WaitForInput(std::optional<Time> deadlin
                     if (IsMouse(item.event.kind)) {
                         s.cursor = POINT{item.event.x, item.event.y};
                         item.event.surface = s.TopmostAt(item.event.x, item.event.y);
+                    } else if (item.event.kind == InputEvent::Kind::FocusGained) {
+                        const SurfaceRecord* target = s.Find(item.event.surface);
+                        if (!target || !target->visible) {
+                            continue;  // gone or hidden meanwhile: nothing to bring up
+                        }
+                        s.ToTop(item.event.surface);
                     } else {
                         item.event.surface = s.Topmost(false);
                     }
@@ -306,7 +328,8 @@ SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& setup) {
     surface.id = state_->nextSurface++;
     surface.setup = setup;
     state_->surfaces.push_back(std::move(surface));
-    state_->creations.push_back(CreationLogEntry{state_->now, state_->surfaces.back().id});
+    Log(state_->creations, CreationLogEntry{state_->now, state_->surfaces.back().id},
+        state_->options.logLimit);
     return state_->surfaces.back().id;
 }
 
@@ -333,7 +356,8 @@ void HeadlessHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
 void HeadlessHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
     if (SurfaceRecord* surface = state_->Find(id)) {
         surface->setup.titleUtf8 = titleUtf8;
-        state_->captions.push_back(CaptionLogEntry{state_->now, id, titleUtf8});
+        Log(state_->captions, CaptionLogEntry{state_->now, id, titleUtf8},
+            state_->options.logLimit);
     }
 }
 
@@ -374,8 +398,9 @@ bool HeadlessHost::PlaySound(const SoundRequest& request) {
     if (state_->onSound) {
         state_->onSound(request);
     }
-    state_->sounds.push_back(SoundLogEntry{state_->now, request.resourceId, request.flags,
-                                           request.mode, request.length});
+    Log(state_->sounds,
+        SoundLogEntry{state_->now, request.resourceId, request.flags, request.mode, request.length},
+        state_->options.logLimit);
     if (!state_->options.audioAvailable) {
         return false;
     }
@@ -386,7 +411,7 @@ bool HeadlessHost::PlaySound(const SoundRequest& request) {
 }
 
 bool HeadlessHost::OpenUrl(const std::string& url) {
-    state_->urls.push_back(UrlLogEntry{state_->now, url});
+    Log(state_->urls, UrlLogEntry{state_->now, url}, state_->options.logLimit);
     return state_->options.urlOpenerAvailable;
 }
 

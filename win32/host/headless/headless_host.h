@@ -6,7 +6,8 @@
 //     host.ClickAt(1000 * kMillisecond, 400, 300);        // screen pixels
 //     host.At(1500 * kMillisecond, [&] { EXPECT_...; });  // runs inside the program's loop
 //     host.StopAt(60'000 * kMillisecond);                 // then the main window gets WM_CLOSE
-//     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+//     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""),
+//     SW_SHOWDEFAULT);
 #pragma once
 
 #include <cstdint>
@@ -24,10 +25,13 @@ struct HeadlessOptions {
     std::int64_t wallClockSeconds = 1'700'000'000;  // what time() answers
     bool audioAvailable = true;                      // false: every PlaySound fails
     bool urlOpenerAvailable = true;                  // false: every OpenUrl fails (still logged)
+    // 0: the logs keep every entry. Otherwise each log keeps between logLimit / 2 and logLimit
+    // of its latest entries, so a run of many virtual hours stays in flat memory.
+    std::size_t logLimit = 0;
 };
 
 struct SoundLogEntry {
-    Time at = 0;            // virtual time of the call
+    Time at = 0;  // virtual time of the call
     int resourceId = 0;
     DWORD flags = 0;
     SoundRequest::Mode mode = SoundRequest::Mode::Stop;
@@ -64,12 +68,14 @@ public:
 
     // --- Scripting (times are absolute virtual times; events at equal times keep their order)
     void MoveMouseAt(Time at, int screenX, int screenY);
-    void ClickAt(Time at, int screenX, int screenY);        // move there, left down, left up
+    void ClickAt(Time at, int screenX, int screenY);  // move there, left down, left up
     void KeyAt(Time at, unsigned virtualKey, bool repeat = false);  // key down then key up
     void KeyDownAt(Time at, unsigned virtualKey, bool repeat = false);
     void KeyUpAt(Time at, unsigned virtualKey);
-    void CloseAt(Time at);  // the close box of the topmost decorated surface
+    void CloseAt(Time at);        // the close box of the topmost decorated surface
     void QuitRequestAt(Time at);  // a signal or the session asks the program to end
+    // The desktop brings `surface` to the top and activates it (a click on its taskbar entry).
+    void FocusAt(Time at, SurfaceId surface);
     // Runs `check` on the program's thread once the virtual clock reaches `at`, between
     // messages (never in the middle of a handler). `check` may script more input.
     void At(Time at, std::function<void()> check);
