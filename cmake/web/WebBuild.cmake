@@ -68,6 +68,8 @@ file(GLOB layer_sources CONFIGURE_DEPENDS
   ${host_dir}/*.cpp)
 # fontconfig is not in the browser: the web host names the two shipped faces itself.
 list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/gdi/font_files.cpp)
+# The page's own main() (win32/host/web/entry.cpp) tells the page when WinMain has returned.
+list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/kernel/entry.cpp)
 
 add_executable(korvel ${game_sources} ${layer_sources} ${PROJECT_BINARY_DIR}/embed_resources.cpp)
 # The converted game headers first: "view/menu.h" must be the copy with GBK literals.
@@ -86,7 +88,6 @@ set(link_options
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
-  -sEXIT_RUNTIME=1
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']
   --js-library ${host_dir}/korvel_host.js)

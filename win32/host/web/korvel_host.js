@@ -39,4 +39,5 @@ mergeInto(LibraryManager.library, {
     return Korvel.playSound(key, mode, channels, rate, bits, frames, bytes) ? 1 : 0;
   },
   korvel_open_url: function(url) { Korvel.openUrl(UTF8ToString(url)); },
+  korvel_program_ended: function(exitCode) { Korvel.ended('', exitCode); },
 });

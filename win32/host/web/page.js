@@ -217,6 +217,8 @@ var Korvel = {
   buffers: new Map(),
   playing: null,
   waitingLoop: null,
+  soundLog: [],  // the modes of the sounds started, for the test: 'loop', 'cue', 'sync'
+
   unlock: function() {
     if (this.audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -263,6 +265,7 @@ var Korvel = {
     if (this.audio.state !== 'running') this.audio.resume();
     source.start();
     this.playing = source;
+    if (this.soundLog.length < 100) this.soundLog.push(['cue', 'loop', 'sync'][mode]);
     return true;
   },
   stopSound: function() {
@@ -297,7 +300,9 @@ var Korvel = {
     document.addEventListener('keydown', unlock, true);
     this.loadFonts();
   },
-  ended: function(message) {
+  ended: function(message, exitCode) {
+    if (exitCode) console.log('korvel: exit code ' + exitCode);
+    if (!this.desktop) return;
     this.stopSound();
     if (this.audio) this.audio.close();
     this.desktop.remove();
@@ -319,7 +324,6 @@ var Module = {
       Module.removeRunDependency('fonts');
     }, function(error) { Korvel.ended('The fonts could not be loaded: ' + error.message); });
   }],
-  onExit: function(code) { console.log('korvel: exit ' + code); Korvel.ended(''); },
   onAbort: function(what) { Korvel.ended('Korvel stopped: ' + what); },
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
