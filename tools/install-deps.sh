@@ -3,6 +3,11 @@
 # installs only what is missing and does nothing when everything is present.
 set -euo pipefail
 
+# `install-deps.sh web`: what the browser build and its test need (emscripten, chromium, ...).
+if [[ "${1:-}" == "web" ]]; then
+  exec bash "$(dirname "$0")/../cmake/web/install-deps.sh"
+fi
+
 packages=(
   # build
   g++ cmake ninja-build make pkg-config

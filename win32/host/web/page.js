@@ -25,9 +25,20 @@ var Korvel = {
   desktop: null,
 
   // ---- waiting and input --------------------------------------------------------------------
+  // A timer's wake goes through a message: the program then runs in a message task, not inside
+  // the timer's callback, so the browser does not count its next timer as nested (nested
+  // timers wait at least 4 ms). The deadline is rounded to the nearest millisecond, the
+  // browser's timer step; a wake before it waits again for the rest.
+  wakeChannel: null,
   waitForInput: function(timeoutMs, wake) {
     this.waker = wake;
-    if (timeoutMs >= 0) this.wakeTimer = setTimeout(this.wake.bind(this), timeoutMs);
+    if (timeoutMs < 0) return;
+    if (!this.wakeChannel) {
+      this.wakeChannel = new MessageChannel();
+      this.wakeChannel.port1.onmessage = this.wake.bind(this);
+    }
+    var port = this.wakeChannel.port2;
+    this.wakeTimer = setTimeout(function() { port.postMessage(0); }, Math.round(timeoutMs));
   },
   wake: function() {
     clearTimeout(this.wakeTimer);

@@ -96,8 +96,9 @@ std::optional<InputEvent> WebHost::WaitForInput(std::optional<Time> deadline) {
         if (std::optional<InputEvent> event = TakeQueued()) return event;
         const Time now = Now();
         if (deadline && now >= *deadline) return std::nullopt;
-        // The browser runs (paints, takes input, plays sound) until an event or the deadline.
-        korvel_wait_input(deadline ? Milliseconds(*deadline - now) : -1.0);
+        // The browser runs (paints, takes input, plays sound) until an event or the deadline;
+        // a wake a little early comes round here for the rest.
+        korvel_wait_input(deadline ? static_cast<double>(*deadline - now) / kMillisecond : -1.0);
     }
 }
 
