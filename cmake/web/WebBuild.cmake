@@ -133,4 +133,16 @@ foreach(file index.html page.js)
     VERBATIM)
   list(APPEND page_files ${PROJECT_BINARY_DIR}/${file})
 endforeach()
-add_custom_target(korvel_page ALL DEPENDS ${fonts} ${page_files})
+# Both licences allow cut fonts to be passed on, with their terms beside them (the page never
+# loads these).
+set(font_licences)
+foreach(pair "wqy-zenhei;fonts-wqy-zenhei" "arphic-uming;fonts-arphic-uming")
+  list(GET pair 0 name)
+  list(GET pair 1 package)
+  set(out ${PROJECT_BINARY_DIR}/fonts/COPYING.${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/${package}/copyright ${out}
+    DEPENDS /usr/share/doc/${package}/copyright VERBATIM)
+  list(APPEND font_licences ${out})
+endforeach()
+add_custom_target(korvel_page ALL DEPENDS ${fonts} ${page_files} ${font_licences})

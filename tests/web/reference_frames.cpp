@@ -15,12 +15,15 @@ namespace {
 using win32::host::kMillisecond;
 using win32::host::Time;
 
-constexpr Time Ms(long long ms) { return ms * kMillisecond; }
+constexpr Time Ms(long long ms) {
+    return ms * kMillisecond;
+}
 constexpr POINT kStartEntry = {395, 267};  // a client point inside the start entry's label
 
 bool WritePpm(const std::string& path, const win32::Surface& pixels) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     std::fprintf(file, "P6\n%d %d\n255\n", pixels.width, pixels.height);
     for (std::uint32_t p : pixels.pixels) {
         const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
@@ -43,7 +46,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     auto dump = [&](const char* name) {
         const auto surfaces = host.Surfaces();
-        const win32::Surface* pixels = surfaces.empty() ? nullptr : host.PresentedPixels(surfaces[0]);
+        const win32::Surface* pixels =
+            surfaces.empty() ? nullptr : host.PresentedPixels(surfaces[0]);
         if (!pixels || !WritePpm(out + "/" + name, *pixels)) {
             std::fprintf(stderr, "reference_frames: cannot write %s\n", name);
             ok = false;
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
     };
     host.At(0, [&] {
         const auto surfaces = host.Surfaces();
-        if (surfaces.empty()) return;
+        if (surfaces.empty())
+            return;
         const RECT client = host.SurfaceRect(surfaces[0]);
         const int x = client.left + kStartEntry.x;
         const int y = client.top + kStartEntry.y;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "win32/host/web/page_data.h"
 #include "win32/winmm/wav_format.h"
 
 // What the page offers (korvel_host.js).
@@ -13,8 +14,8 @@ extern "C" {
 int korvel_wait_input(double timeoutMs);  // Asyncify: returns at an event or the timeout
 int korvel_take_input(int* fields);       // 1 and the next queued event's six fields, or 0
 void korvel_screen_size(int* size);
-int korvel_surface_create(const char* titleUtf8, int x, int y, int width, int height,
-                          int decorated, int id);
+int korvel_surface_create(const char* titleUtf8, int x, int y, int width, int height, int decorated,
+                          int id);
 void korvel_surface_destroy(int id);
 void korvel_surface_show(int id, int visible);
 void korvel_surface_move(int id, int x, int y);
@@ -39,35 +40,6 @@ int Milliseconds(Time duration) {
 
 }  // namespace
 
-void ToCanvasBytes(const Surface& pixels, const RECT& part, std::vector<std::uint8_t>& out) {
-    const int width = part.right - part.left;
-    const int height = part.bottom - part.top;
-    out.resize(static_cast<std::size_t>(width) * height * 4);
-    std::uint8_t* to = out.data();
-    for (int y = part.top; y < part.bottom; ++y) {
-        for (int x = part.left; x < part.right; ++x) {
-            const std::uint32_t p = pixels.At(x, y);
-            *to++ = static_cast<std::uint8_t>(p >> 16);
-            *to++ = static_cast<std::uint8_t>(p >> 8);
-            *to++ = static_cast<std::uint8_t>(p);
-            *to++ = 255;
-        }
-    }
-}
-
-bool IsWebAddress(const std::string& url) {
-    auto starts = [&](const char* scheme) {
-        const std::size_t n = std::char_traits<char>::length(scheme);
-        if (url.size() <= n) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = url[i];
-            if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("https://") || starts("http://");
-}
-
 Time WebHost::Now() {
     return static_cast<Time>(std::llround(emscripten_get_now() * 1e6));
 }
@@ -80,7 +52,8 @@ std::int64_t WebHost::WallClockSeconds() {
 
 std::optional<InputEvent> WebHost::TakeQueued() {
     int fields[6] = {};
-    if (!korvel_take_input(fields)) return std::nullopt;
+    if (!korvel_take_input(fields))
+        return std::nullopt;
     InputEvent event;
     event.kind = static_cast<InputEvent::Kind>(fields[0]);
     event.surface = static_cast<SurfaceId>(fields[1]);
@@ -93,9 +66,11 @@ std::optional<InputEvent> WebHost::TakeQueued() {
 
 std::optional<InputEvent> WebHost::WaitForInput(std::optional<Time> deadline) {
     for (;;) {
-        if (std::optional<InputEvent> event = TakeQueued()) return event;
+        if (std::optional<InputEvent> event = TakeQueued())
+            return event;
         const Time now = Now();
-        if (deadline && now >= *deadline) return std::nullopt;
+        if (deadline && now >= *deadline)
+            return std::nullopt;
         // The browser runs (paints, takes input, plays sound) until an event or the deadline;
         // a wake a little early comes round here for the rest.
         korvel_wait_input(deadline ? static_cast<double>(*deadline - now) / kMillisecond : -1.0);
@@ -103,7 +78,8 @@ std::optional<InputEvent> WebHost::WaitForInput(std::optional<Time> deadline) {
 }
 
 void WebHost::Block(Time duration) {
-    if (duration > 0) emscripten_sleep(static_cast<unsigned>(Milliseconds(duration)));
+    if (duration > 0)
+        emscripten_sleep(static_cast<unsigned>(Milliseconds(duration)));
 }
 
 SIZE WebHost::ScreenSize() {
@@ -115,22 +91,25 @@ SIZE WebHost::ScreenSize() {
 POINT WebHost::CursorPosition() {
     int size[2] = {};
     // The page keeps the pointer's last place in the same two fields.
-    EM_ASM({
-        HEAP32[$0 >> 2] = Korvel.pointerX;
-        HEAP32[($0 >> 2) + 1] = Korvel.pointerY;
-    }, size);
+    EM_ASM(
+        {
+            HEAP32[$0 >> 2] = Korvel.pointerX;
+            HEAP32[($0 >> 2) + 1] = Korvel.pointerY;
+        },
+        size);
     return POINT{size[0], size[1]};
 }
 
 SurfaceId WebHost::CreateSurface(const SurfaceSpec& setup) {
     const SurfaceId id = nextSurface_++;
-    korvel_surface_create(setup.titleUtf8.c_str(), setup.clientX, setup.clientY,
-                          setup.clientWidth, setup.clientHeight, setup.decorated ? 1 : 0,
-                          static_cast<int>(id));
+    korvel_surface_create(setup.titleUtf8.c_str(), setup.clientX, setup.clientY, setup.clientWidth,
+                          setup.clientHeight, setup.decorated ? 1 : 0, static_cast<int>(id));
     return id;
 }
 
-void WebHost::DestroySurface(SurfaceId id) { korvel_surface_destroy(static_cast<int>(id)); }
+void WebHost::DestroySurface(SurfaceId id) {
+    korvel_surface_destroy(static_cast<int>(id));
+}
 
 void WebHost::ShowSurface(SurfaceId id, bool visible) {
     korvel_surface_show(static_cast<int>(id), visible ? 1 : 0);
@@ -161,13 +140,16 @@ void WebHost::SetSurfaceIcon(SurfaceId id, int width, int height,
     korvel_surface_icon(static_cast<int>(id), width, height, rgba.data());
 }
 
-void WebHost::RaiseSurface(SurfaceId id) { korvel_surface_raise(static_cast<int>(id)); }
+void WebHost::RaiseSurface(SurfaceId id) {
+    korvel_surface_raise(static_cast<int>(id));
+}
 
 void WebHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
     const RECT part{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
                     std::min<LONG>(changed.right, pixels.width),
                     std::min<LONG>(changed.bottom, pixels.height)};
-    if (part.left >= part.right || part.top >= part.bottom) return;
+    if (part.left >= part.right || part.top >= part.bottom)
+        return;
     ToCanvasBytes(pixels, part, rgba_);
     korvel_surface_present(static_cast<int>(id), part.left, part.top, part.right - part.left,
                            part.bottom - part.top, rgba_.data());
@@ -179,15 +161,16 @@ bool WebHost::PlaySound(const SoundRequest& request) {
         return true;
     }
     const std::optional<winmm::WavInfo> wav = winmm::ParseWav(request.wav);
-    if (!wav) return false;
+    if (!wav)
+        return false;
     const int mode = request.mode == SoundRequest::Mode::Loop   ? kLoop
                      : request.mode == SoundRequest::Mode::Sync ? kSync
                                                                 : kAsync;
     // The samples' address names the sound: the page converts each one once.
     const int key = static_cast<int>(reinterpret_cast<std::uintptr_t>(wav->samples.data()));
-    const bool played =
-        korvel_sound_play(key, mode, wav->channels, static_cast<int>(wav->sampleRate),
-                          wav->bitsPerSample, static_cast<int>(wav->frames), wav->samples.data()) != 0;
+    const bool played = korvel_sound_play(key, mode, wav->channels,
+                                          static_cast<int>(wav->sampleRate), wav->bitsPerSample,
+                                          static_cast<int>(wav->frames), wav->samples.data()) != 0;
     if (mode == kSync) {
         // The program waits for the whole sound, heard or not (before the first click the
         // browser keeps the page silent): the cues after it keep their time.
@@ -197,7 +180,8 @@ bool WebHost::PlaySound(const SoundRequest& request) {
 }
 
 bool WebHost::OpenUrl(const std::string& url) {
-    if (!IsWebAddress(url)) return false;
+    if (!IsWebAddress(url))
+        return false;
     korvel_open_url(url.c_str());
     return true;
 }

@@ -43,11 +43,4 @@ private:
     std::vector<std::uint8_t> rgba_;  // one changed part as the canvas takes it
 };
 
-// The page's pixel order for a part of a surface: R, G, B, 255 per pixel, row by row. `part`
-// must lie inside the surface.
-void ToCanvasBytes(const Surface& pixels, const RECT& part, std::vector<std::uint8_t>& out);
-
-// Only web addresses are handed to the browser (never script or data addresses).
-bool IsWebAddress(const std::string& url);
-
 }  // namespace win32::host
