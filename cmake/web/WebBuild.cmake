@@ -68,6 +68,16 @@ file(GLOB layer_sources CONFIGURE_DEPENDS
   ${host_dir}/*.cpp)
 # fontconfig is not in the browser: the web host names the two shipped faces itself.
 list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/gdi/font_files.cpp)
+# The browser's C library cannot encode GBK: the layer takes its characters from a table made
+# from this machine's iconv (win32/host/web/gbk_characters_table.cpp) in both directions.
+list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/kernel/gbk_characters_iconv.cpp)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/gbk_table.cpp
+  COMMAND Python3::Interpreter ${web_dir}/gbk_table.py ${PROJECT_BINARY_DIR}/gbk_table.cpp
+  DEPENDS ${web_dir}/gbk_table.py
+  COMMENT "Writing code page 936's table from iconv"
+  VERBATIM)
+list(APPEND layer_sources ${PROJECT_BINARY_DIR}/gbk_table.cpp)
 # The page's own main() (win32/host/web/entry.cpp) tells the page when WinMain has returned.
 list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/kernel/entry.cpp)
 

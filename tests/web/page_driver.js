@@ -59,10 +59,11 @@ async function waitFor(page, fn, what, timeout = 10000, ...args) {
   }
 }
 
-// The main window's canvas pixels: {width, height, data (RGBA Buffer)}.
-async function mainPixels(page) {
-  const got = await page.evaluate(() => {
-    const s = Korvel.surfaces.get(Korvel.captionSurface);
+// The main window's canvas pixels, or with `focused` those of the window that has the focus:
+// {width, height, data (RGBA Buffer)}.
+async function mainPixels(page, focused = false) {
+  const got = await page.evaluate((focused) => {
+    const s = Korvel.surfaces.get(focused ? Korvel.focused : Korvel.captionSurface);
     const c = s.canvas;
     const data = s.context.getImageData(0, 0, c.width, c.height).data;
     let binary = '';
@@ -70,7 +71,7 @@ async function mainPixels(page) {
       binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     }
     return {width: c.width, height: c.height, data: btoa(binary)};
-  });
+  }, focused);
   return {width: got.width, height: got.height, data: Buffer.from(got.data, 'base64')};
 }
 

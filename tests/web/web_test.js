@@ -1,6 +1,6 @@
 // The browser build in headless Chromium: the title screen's pixels (equal to the desktop
-// build's), the hover frame, the start entry, the intro board (equal to the desktop's), the
-// status caption, Esc with Cancel and with OK, crashes into the wall, the game-over dialog's
+// build's), the hover frame, the start entry, the intro board, the help and game-over dialogs
+// (all equal to the desktop's), the status caption, Esc with Cancel and with OK, crashes into the wall, the game-over dialog's
 // three choices, the help dialog by keyboard, the web-page entry and the page after quitting.
 // usage: node web_test.js BUILD_DIR REFERENCE_DIR CHROMIUM
 'use strict';
@@ -182,6 +182,8 @@ async function main() {
 
     await crash(page);
     check(true, 'a crash into the wall brings the game-over dialog');
+    await sleep(200);
+    matchesReference(await mainPixels(page, true), 'game_over.ppm');
     await page.keyboard.press('Enter');  // the focus is on "play again"
     await waitForPlay(page, 'a new game after "play again"');
     check(true, 'game over, play again: a new game starts');
@@ -197,6 +199,8 @@ async function main() {
 
     await clickAt(page, HELP);
     await waitFor(page, visibleWindows, 'the help dialog', 5000, 2);
+    await sleep(200);
+    matchesReference(await mainPixels(page, true), 'help.ppm');
     await page.keyboard.press('Enter');
     await waitFor(page, visibleWindows, 'the help dialog to close by keyboard', 5000, 1);
     check(true, 'help: the dialog takes the keyboard and closes with Enter');
