@@ -35,11 +35,18 @@ async function rendererCpu(browser, page) {
   return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
 }
 
+// The renderers' CPU over `seconds`, and of it the page's main thread busy in tasks (its
+// script, the wasm, painting) and in script alone, from the page's own metrics.
 async function cpuOver(browser, page, seconds) {
   const before = await rendererCpu(browser, page);
+  const metricsBefore = await page.metrics();
   await sleep(seconds * 1000);
   const after = await rendererCpu(browser, page);
-  return (100 * (after - before) / seconds).toFixed(3) + ' %';
+  const metricsAfter = await page.metrics();
+  const share = (a, b) => (100 * (a - b) / seconds).toFixed(3) + ' %';
+  return `${share(after, before)} (main thread in tasks ` +
+         `${share(metricsAfter.TaskDuration, metricsBefore.TaskDuration)}, in script ` +
+         `${share(metricsAfter.ScriptDuration, metricsBefore.ScriptDuration)})`;
 }
 
 async function main() {
