@@ -146,7 +146,7 @@ async function titleAndGame(page) {
   matchesReference(hover, 'hover.ppm');
 
   await clickAt(page, START);
-  const sounds = await page.evaluate(() => Korvel.audio !== null && Korvel.soundLog.join(' '));
+  const sounds = await page.evaluate(() => Korvel.audio !== null && Korvel.soundLog.map((s) => s[0]).join(' '));
   check(/^loop/.test(sounds), `the first click lets sound start: the title music first (${sounds})`);
   await sleep(1000);
   matchesReference(await mainPixels(page), 'intro.ppm');
@@ -182,6 +182,15 @@ async function main() {
 
     await crash(page);
     check(true, 'a crash into the wall brings the game-over dialog');
+    // The cues in order and time: the music, ready and go 1.5 s apart, the game-over cue
+    // played to its end (2.87 s) before the dialog shows.
+    const log = await page.evaluate(() => Korvel.soundLog.concat([['dialog',
+        [...Korvel.surfaces.values()].find((s) => !s.decorated).shownAt]]));
+    const modes = log.map((s) => s[0]).join(' ');
+    check(/^loop cue cue (cue )*sync dialog$/.test(modes), `the cues in order (${modes})`);
+    const gap = (i) => log[i + 1][1] - log[i][1];
+    check(Math.abs(gap(1) - 1500) < 100, `ready to go: 1.5 s (${gap(1).toFixed(0)} ms)`);
+    check(gap(log.length - 2) >= 2850, `the game-over cue ends before the dialog (${gap(log.length - 2).toFixed(0)} ms)`);
     await sleep(200);
     matchesReference(await mainPixels(page, true), 'game_over.ppm');
     await page.keyboard.press('Enter');  // the focus is on "play again"

@@ -158,7 +158,9 @@ var Korvel = {
   },
   showSurface: function(id, visible) {
     var s = this.surfaces.get(id);
-    if (s) s.frame.style.display = visible ? '' : 'none';
+    if (!s) return;
+    s.frame.style.display = visible ? '' : 'none';
+    if (visible) s.shownAt = performance.now();
   },
   moveSurface: function(id, x, y) {
     var s = this.surfaces.get(id);
@@ -228,7 +230,7 @@ var Korvel = {
   buffers: new Map(),
   playing: null,
   waitingLoop: null,
-  soundLog: [],  // the modes of the sounds started, for the test: 'loop', 'cue', 'sync'
+  soundLog: [],  // the sounds started, for the test: [mode ('loop', 'cue', 'sync'), time]
 
   unlock: function() {
     if (this.audio) return;
@@ -276,7 +278,7 @@ var Korvel = {
     if (this.audio.state !== 'running') this.audio.resume();
     source.start();
     this.playing = source;
-    if (this.soundLog.length < 100) this.soundLog.push(['cue', 'loop', 'sync'][mode]);
+    if (this.soundLog.length < 100) this.soundLog.push([['cue', 'loop', 'sync'][mode], performance.now()]);
     return true;
   },
   stopSound: function() {
