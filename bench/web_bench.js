@@ -109,6 +109,15 @@ async function main() {
     console.log(`Step period over ${periods.length} steps: median ${median(periods).toFixed(2)} ms, ` +
                 `min ${sorted[0].toFixed(2)}, max ${sorted[sorted.length - 1].toFixed(2)} ms ` +
                 `(goal: median within 1 ms of 200 ms)`);
+
+    // The game-over dialog waits for input with no timer running: the page should sleep.
+    for (let i = 0; i < 80 && !(await page.evaluate(() => [...Korvel.surfaces.values()].some(
+        (s) => !s.decorated && s.frame.style.display !== 'none'))); i++) {
+      await page.keyboard.press('ArrowUp');
+      await sleep(250);
+    }
+    await sleep(1000);
+    console.log(`Renderer CPU, the game-over dialog (nothing changes, 8 s): ${await cpuOver(browser, page, 8)}`);
   } finally {
     await close();
     server.stop();

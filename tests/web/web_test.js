@@ -249,6 +249,12 @@ async function main() {
     await escape(page, 'ok');
     await waitFor(page, () => !document.getElementById('ended').hidden, 'the end page after Esc, OK');
     check(true, 'Esc, OK: the program ends');
+
+    await page.close();
+    page = await openPage(browser, server.url);
+    await page.click('.window.decorated .close');
+    await waitFor(page, () => !document.getElementById('ended').hidden, 'the end page after the close box');
+    check(true, "the title bar's close box ends the program");
   } catch (e) {
     check(false, e.message);
   } finally {
