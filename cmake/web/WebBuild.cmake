@@ -51,7 +51,7 @@ add_custom_command(
   OUTPUT ${game_copies} ${literal_chars}
   COMMAND Python3::Interpreter ${web_dir}/gbk_literals.py ${PROJECT_SOURCE_DIR} ${gbk_dir}
           ${literal_chars} ${game_files}
-  DEPENDS ${game_inputs} ${web_dir}/gbk_literals.py
+  DEPENDS ${game_inputs} ${web_dir}/gbk_literals.py ${web_dir}/iconv936.py
   COMMENT "Writing the game's literals in code page 936"
   VERBATIM)
 set(game_sources ${game_copies})
@@ -74,7 +74,7 @@ list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/kernel/gbk_characters
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/gbk_table.cpp
   COMMAND Python3::Interpreter ${web_dir}/gbk_table.py ${PROJECT_BINARY_DIR}/gbk_table.cpp
-  DEPENDS ${web_dir}/gbk_table.py
+  DEPENDS ${web_dir}/gbk_table.py ${web_dir}/iconv936.py
   COMMENT "Writing code page 936's table from iconv"
   VERBATIM)
 list(APPEND layer_sources ${PROJECT_BINARY_DIR}/gbk_table.cpp)

@@ -14,11 +14,13 @@ usage: gbk_literals.py SOURCE_ROOT OUTPUT_ROOT CHARS_FILE FILE...
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconv936 import gbk_bytes  # noqa: E402
+
 
 def escape(ch, path, line):
-    try:
-        encoded = ch.encode("gbk")
-    except UnicodeEncodeError:
+    encoded = gbk_bytes(ch)  # as GCC's -fexec-charset=GBK converts: through iconv
+    if not encoded:
         sys.exit(f"{path}:{line}: {ch!r} (U+{ord(ch):04X}) has no code page 936 form")
     return "".join(f"\\{b:03o}" for b in encoded)
 
@@ -47,10 +49,17 @@ def convert(text, path, used):
             while j >= 0 and (text[j].isalnum() or text[j] == "_"):
                 j -= 1
             prefix = text[j + 1:i]
+            if c == "'" and prefix[:1].isdigit():
+                out.append(c)  # a digit separator (1'000), not a literal
+                i += 1
+                continue
             if prefix.endswith("R") and c == '"':
                 close = text.find("(", i)
                 delimiter = ")" + text[i + 1:close] + '"'
                 end = text.find(delimiter, close) + len(delimiter)
+                if any(ord(ch) >= 0x80 for ch in text[i:end]):
+                    # Escapes mean nothing in a raw string: its text cannot be rewritten.
+                    sys.exit(f"{path}:{line}: a raw string with non-ASCII text")
                 out.append(text[i:end])
                 line += text.count("\n", i, end)
                 i = end

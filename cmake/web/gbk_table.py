@@ -9,45 +9,17 @@ character it refuses) are listed on their own. The script checks both directions
 
 usage: gbk_table.py OUTPUT_CPP
 """
-import ctypes
-import ctypes.util
+import os
 import sys
 
-libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
-libc.iconv_open.restype = ctypes.c_void_p
-libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-libc.iconv.restype = ctypes.c_size_t
-libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p),
-                       ctypes.POINTER(ctypes.c_size_t), ctypes.POINTER(ctypes.c_char_p),
-                       ctypes.POINTER(ctypes.c_size_t)]
-FAILED = ctypes.c_size_t(-1).value
-
-
-def converter(to, source):
-    handle = libc.iconv_open(to, source)
-    if handle is None or handle == ctypes.c_void_p(-1).value:
-        sys.exit(f"gbk_table.py: iconv cannot convert {source.decode()} to {to.decode()}")
-
-    def convert(data):
-        libc.iconv(handle, None, None, None, None)
-        inbuf = ctypes.create_string_buffer(data, len(data))
-        out = ctypes.create_string_buffer(16)
-        in_ptr = ctypes.c_char_p(ctypes.addressof(inbuf))
-        out_ptr = ctypes.c_char_p(ctypes.addressof(out))
-        in_left = ctypes.c_size_t(len(data))
-        out_left = ctypes.c_size_t(16)
-        result = libc.iconv(handle, ctypes.byref(in_ptr), ctypes.byref(in_left),
-                            ctypes.byref(out_ptr), ctypes.byref(out_left))
-        if result == FAILED or in_left.value != 0:
-            return None
-        return out.raw[:16 - out_left.value]
-    return convert
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconv936 import converter  # noqa: E402
 
 
 def main():
     output = sys.argv[1]
-    decode = converter(b"UTF-32LE", b"GBK")
-    encode = converter(b"GBK", b"UTF-32LE")
+    decode = converter("UTF-32LE", "GBK")
+    encode = converter("GBK", "UTF-32LE")
     table = []
     inverse = {}
     for lead in range(0x81, 0xFF):
