@@ -18,6 +18,10 @@ mergeInto(LibraryManager.library, {
     HEAP32[size >> 2] = screen[0];
     HEAP32[(size >> 2) + 1] = screen[1];
   },
+  korvel_pointer: function(point) {
+    HEAP32[point >> 2] = Korvel.pointerX;
+    HEAP32[(point >> 2) + 1] = Korvel.pointerY;
+  },
   korvel_surface_create: function(title, x, y, width, height, decorated, id) {
     Korvel.createSurface(id, UTF8ToString(title), x, y, width, height, decorated != 0);
     return id;

@@ -14,6 +14,7 @@ extern "C" {
 int korvel_wait_input(double timeoutMs);  // Asyncify: returns at an event or the timeout
 int korvel_take_input(int* fields);       // 1 and the next queued event's six fields, or 0
 void korvel_screen_size(int* size);
+void korvel_pointer(int* point);  // where the last mouse event over a window was, screen pixels
 int korvel_surface_create(const char* titleUtf8, int x, int y, int width, int height, int decorated,
                           int id);
 void korvel_surface_destroy(int id);
@@ -52,8 +53,11 @@ std::int64_t WebHost::WallClockSeconds() {
 
 std::optional<InputEvent> WebHost::TakeQueued() {
     int fields[6] = {};
-    if (!korvel_take_input(fields))
-        return std::nullopt;
+    do {
+        if (!korvel_take_input(fields))
+            return std::nullopt;
+        // An event of a kind the layer does not know is dropped.
+    } while (fields[0] < 0 || fields[0] > static_cast<int>(InputEvent::Kind::QuitRequest));
     InputEvent event;
     event.kind = static_cast<InputEvent::Kind>(fields[0]);
     event.surface = static_cast<SurfaceId>(fields[1]);
@@ -89,15 +93,9 @@ SIZE WebHost::ScreenSize() {
 }
 
 POINT WebHost::CursorPosition() {
-    int size[2] = {};
-    // The page keeps the pointer's last place in the same two fields.
-    EM_ASM(
-        {
-            HEAP32[$0 >> 2] = Korvel.pointerX;
-            HEAP32[($0 >> 2) + 1] = Korvel.pointerY;
-        },
-        size);
-    return POINT{size[0], size[1]};
+    int point[2] = {};
+    korvel_pointer(point);
+    return POINT{point[0], point[1]};
 }
 
 SurfaceId WebHost::CreateSurface(const SurfaceSpec& setup) {
