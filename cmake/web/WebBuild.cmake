@@ -85,7 +85,7 @@ add_executable(korvel ${game_sources} ${layer_sources} ${PROJECT_BINARY_DIR}/emb
 # The converted game headers first: "view/menu.h" must be the copy with GBK literals.
 target_include_directories(korvel PRIVATE ${gbk_dir} ${PROJECT_SOURCE_DIR})
 target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
-target_compile_options(korvel PRIVATE -Wall -Wextra -Wno-invalid-source-encoding)
+target_compile_options(korvel PRIVATE -Wall -Wextra)
 target_link_libraries(korvel PRIVATE freetype)
 set(link_options
   -sASYNCIFY
@@ -123,12 +123,12 @@ foreach(pair "sans;${KORVEL_SANS_FONT}" "song;${KORVEL_SONG_FONT}")
   list(GET pair 1 source)
   set(out ${PROJECT_BINARY_DIR}/fonts/korvel-${name}.ttf)
   # The hinting programs stay (FreeType runs them as on the desktop); embedded bitmaps go
-  # (the layer never draws them).
+  # (the layer never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=0 --text-file=${font_text}
             --output-file=${out} --layout-features=* --notdef-outline --name-IDs=*
-            --name-languages=* --hinting
+            --name-languages=* --hinting --drop-tables+=BDF,FFTM
     DEPENDS ${font_text} ${source}
     COMMENT "Cutting ${source} to the program's characters"
     VERBATIM)
