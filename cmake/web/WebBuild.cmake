@@ -122,8 +122,9 @@ foreach(pair "sans;${KORVEL_SANS_FONT}" "song;${KORVEL_SONG_FONT}")
   list(GET pair 0 name)
   list(GET pair 1 source)
   set(out ${PROJECT_BINARY_DIR}/fonts/korvel-${name}.ttf)
-  # The hinting programs stay (FreeType runs them as on the desktop); embedded bitmaps go
-  # (the layer never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
+  # The hinting tables stay, and the text holds the auto-hinter's reference characters
+  # (font_text.py), so glyphs are hinted as from the full font; embedded bitmaps go (the layer
+  # never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=0 --text-file=${font_text}
