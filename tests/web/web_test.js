@@ -210,6 +210,14 @@ async function main() {
     await waitFor(page, visibleWindows, 'the help dialog', 5000, 2);
     await sleep(200);
     matchesReference(await mainPixels(page, true), 'help.ppm');
+    // The dialog is modal: a click on its owner leaves the focus and the top with the dialog.
+    await clickAt(page, [100, 560]);
+    await sleep(300);
+    check(await page.evaluate(() => {
+      const dialog = Korvel.surfaces.get(Korvel.focused);
+      const main = Korvel.surfaces.get(Korvel.captionSurface);
+      return dialog !== main && +dialog.frame.style.zIndex > +main.frame.style.zIndex;
+    }), 'help: a click on the main window leaves the dialog focused and on top');
     await page.keyboard.press('Enter');
     await waitFor(page, visibleWindows, 'the help dialog to close by keyboard', 5000, 1);
     check(true, 'help: the dialog takes the keyboard and closes with Enter');
