@@ -101,6 +101,12 @@ const mainCaption = () => Korvel.surfaces.get(Korvel.captionSurface).caption.tex
 async function openPage(browser, url) {
   const page = await browser.newPage();
   page.on('pageerror', (e) => check(false, `no script error in the page (${e.message})`));
+  // The page loads only its own files (the web-page entry's tab is another page).
+  page.on('request', (r) => {
+    if (!r.url().startsWith(url) && !r.url().startsWith('data:')) {
+      check(false, `the page fetches nothing from elsewhere (${r.url()})`);
+    }
+  });
   // The wall clock seeds the food: the same second as the desktop reference's headless host.
   await page.evaluateOnNewDocument(() => { Date.now = () => 1700000000000; });
   await page.goto(url);
