@@ -27,8 +27,9 @@ var Korvel = {
   // ---- waiting and input --------------------------------------------------------------------
   // A timer's wake goes through a message: the program then runs in a message task, not inside
   // the timer's callback, so the browser does not count its next timer as nested (nested
-  // timers wait at least 4 ms). The browser counts whole milliseconds and wakes a little late:
-  // the wait is for the whole milliseconds, then (the program asks again) for none, the rest.
+  // timers wait at least 4 ms). The browser counts whole milliseconds: the wait is rounded to
+  // the nearest one, and a wake before the deadline waits one more (never a spin of zero-length
+  // waits until the deadline comes).
   wakeChannel: null,
   waitForInput: function(timeoutMs, wake) {
     this.waker = wake;
@@ -38,7 +39,7 @@ var Korvel = {
       this.wakeChannel.port1.onmessage = this.wake.bind(this);
     }
     var port = this.wakeChannel.port2;
-    this.wakeTimer = setTimeout(function() { port.postMessage(0); }, Math.floor(timeoutMs));
+    this.wakeTimer = setTimeout(function() { port.postMessage(0); }, Math.max(1, Math.round(timeoutMs)));
   },
   wake: function() {
     clearTimeout(this.wakeTimer);
