@@ -105,4 +105,28 @@ format: deps
 	@bash tools/check-format.sh --fix
 
 clean:
-	rm -rf build build-asan build-windows build-package build-fuzz
+	rm -rf build build-asan build-windows build-package build-fuzz build-web
+
+# The browser build: build-web/ holds the page (index.html, page.js, korvel.js, korvel.wasm,
+# fonts/); `make serve` shows it on localhost. Debian's emscripten runs its tools with the
+# machine's node, which may need NODE_PATH to find Debian's acorn.
+WEB_PORT ?= 8080
+.PHONY: web serve deps-web bench-web
+deps-web:
+	@bash tools/install-deps.sh web
+
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G "$(CMAKE_GENERATOR)" \
+	  -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+	@echo "Web build: build-web/index.html (make serve shows it)"
+
+serve: web
+	@echo "Korvel: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+
+# The web test (tests/web/, in the plain tree's CTest) needs emscripten and chromium.
+test-plain: deps-web
+
+bench-web: build web
+	bash bench/web_bench.sh

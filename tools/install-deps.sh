@@ -6,6 +6,11 @@
 #   install-deps.sh test    that, and the test, sanitizer, cross and packaging tools (default)
 set -euo pipefail
 
+# `install-deps.sh web`: what the browser build and its test need (emscripten, chromium, ...).
+if [[ "${1:-}" == "web" ]]; then
+  exec bash "$(dirname "$0")/../cmake/web/install-deps.sh"
+fi
+
 # Building and playing.
 play_packages=(
   g++ cmake ninja-build make pkg-config

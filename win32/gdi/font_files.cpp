@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "win32/gdi/face_names.h"
+
 namespace win32::gdi {
 namespace {
 
@@ -18,18 +20,6 @@ namespace {
 const std::vector<std::string> kSerifFamilies = {
     "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC", "Source Han Serif SC", "serif"};
 const std::vector<std::string> kSansFamilies = {"sans-serif"};
-
-std::string AsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c < 0x80 ? std::tolower(c) : c);
-    });
-    return text;
-}
-
-bool IsSongFace(const std::string& faceUtf8) {
-    static const std::vector<std::string> names = {"宋体", "新宋体", "simsun", "nsimsun"};
-    return std::find(names.begin(), names.end(), AsciiLower(faceUtf8)) != names.end();
-}
 
 // Our own fontconfig configuration rather than the library's global one, loaded for a lookup
 // and freed after it: the answers are kept, the program asks only a few distinct questions, and

@@ -16,7 +16,14 @@ host::Time HostNow() {
 
 }  // namespace win32
 
-extern "C" std::time_t time(std::time_t* out) noexcept {
+// glibc declares time() as not throwing; musl (the browser build's C library) declares it plainly.
+#if defined(__GLIBC__)
+#define KORVEL_TIME_NOEXCEPT noexcept
+#else
+#define KORVEL_TIME_NOEXCEPT
+#endif
+
+extern "C" std::time_t time(std::time_t* out) KORVEL_TIME_NOEXCEPT {
     std::time_t now = 0;
     if (win32::host::Installed()) {
         now = static_cast<std::time_t>(win32::host::Current().WallClockSeconds());

@@ -1,0 +1,86 @@
+// Serving the built page on a free localhost port and driving it in the machine's Chromium
+// (headless), for the web test and the web benchmark.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+// python3 -m http.server on a port the system picks; resolves with {url, stop}.
+function serve(directory) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                     '--directory', directory],
+                         {stdio: ['ignore', 'pipe', 'pipe']});
+    let output = '';
+    const timer = setTimeout(() => fail(new Error('http.server did not start: ' + output)), 10000);
+    function fail(error) {
+      clearTimeout(timer);
+      server.kill('SIGTERM');
+      reject(error);
+    }
+    server.on('error', fail);
+    server.stdout.on('data', (data) => {
+      output += data;
+      const m = /port (\d+)/.exec(output);
+      if (m) {
+        clearTimeout(timer);
+        resolve({url: `http://127.0.0.1:${m[1]}/`, stop: () => server.kill('SIGTERM')});
+      }
+    });
+    server.stderr.on('data', () => {});  // the request log
+  });
+}
+
+async function launch(chromium) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--autoplay-policy=user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root only
+  // headless: false only keeps puppeteer from adding its own headless flags: ours are above.
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: false, args, userDataDir: profile,
+    defaultViewport: {width: 1024, height: 768}, protocolTimeout: 60000,
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return {browser, close};
+}
+
+async function waitFor(page, fn, what, timeout = 10000, ...args) {
+  try {
+    await page.waitForFunction(fn, {timeout, polling: 20}, ...args);
+  } catch (e) {
+    throw new Error(`timed out waiting for ${what}`);
+  }
+}
+
+// The main window's canvas pixels, or with `focused` those of the window that has the focus:
+// {width, height, data (RGBA Buffer)}.
+async function mainPixels(page, focused = false) {
+  const got = await page.evaluate((focused) => {
+    const s = Korvel.surfaces.get(focused ? Korvel.focused : Korvel.captionSurface);
+    const c = s.canvas;
+    const data = s.context.getImageData(0, 0, c.width, c.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return {width: c.width, height: c.height, data: btoa(binary)};
+  }, focused);
+  return {width: got.width, height: got.height, data: Buffer.from(got.data, 'base64')};
+}
+
+// A screen point (the program's coordinates) of the main window's client point.
+async function pagePoint(page, clientX, clientY) {
+  return page.evaluate((x, y) => {
+    const box = Korvel.surfaces.get(Korvel.captionSurface).canvas.getBoundingClientRect();
+    return {x: box.left + x + 0.5, y: box.top + y + 0.5};
+  }, clientX, clientY);
+}
+
+module.exports = {serve, launch, waitFor, mainPixels, pagePoint};

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The browser build in headless Chromium: builds the page (build-web/, as `make web` does),
+# writes the desktop build's reference frames, and drives the page with puppeteer-core (from
+# npm; it starts the machine's chromium and downloads no browser).
+# usage: run.sh REFERENCE_FRAMES_TOOL        exit 77: skipped (emscripten or chromium missing)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+skip() {
+  echo "web_page: SKIPPED: $*" >&2
+  exit 77
+}
+command -v emcc >/dev/null || skip "emscripten is not installed (tools/install-deps.sh web installs it)"
+chromium=$(command -v chromium || true)
+[[ -n "$chromium" ]] || skip "chromium is not installed (tools/install-deps.sh web installs it)"
+command -v node >/dev/null && command -v npm >/dev/null || skip "node and npm are not installed"
+
+# Debian's emscripten runs its JavaScript tools with the machine's node, which may not look in
+# Debian's module folder for acorn.
+export NODE_PATH=/usr/share/nodejs
+build=${KORVEL_WEB_BUILD:-$root/build-web}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "web_page: building the page in $build"
+if ! { emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$build" -j "$(nproc)"; } >"$work/build.log" 2>&1; then
+  tail -40 "$work/build.log" >&2
+  echo "web_page: the web build failed" >&2
+  exit 1
+fi
+(cd "$here" && npm ci --no-audit --no-fund --loglevel=error) >"$work/npm.log" 2>&1 || {
+  cat "$work/npm.log" >&2
+  echo "web_page: npm ci failed" >&2
+  exit 1
+}
+"$1" "$work"
+node "$here/web_test.js" "$build" "$work" "$chromium"

@@ -1,0 +1,26 @@
+// Code page 936 as the desktop's iconv converts it, generated at build time
+// (cmake/web/gbk_table.py): the character of each two-byte sequence, and the few characters
+// whose encoding is not the inverse of that.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace win32::gbk_table {
+
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kLeads = 0xFE - 0x81 + 1;
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kTrails = 0xFE - 0x40 + 1;
+
+// kPairs[(lead - kFirstLead) * kTrails + trail - kFirstTrail]: the character, 0 for none.
+extern const std::uint16_t kPairs[kLeads * kTrails];
+
+struct OwnEncoding {
+    std::uint16_t character;
+    std::uint16_t bytes;  // 0: not encoded; below 0x100: one byte; otherwise lead << 8 | trail
+};
+extern const std::size_t kOwnEncodingCount;
+extern const OwnEncoding kOwnEncodings[];
+
+}  // namespace win32::gbk_table

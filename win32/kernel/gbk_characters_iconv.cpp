@@ -1,0 +1,84 @@
+// Code page 936 characters through iconv.
+#include <iconv.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "win32/kernel/gbk_characters.h"
+
+namespace win32 {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) {
+            iconv_close(handle_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in` into `out`; false if iconv refused it (nothing useful in `out`).
+    bool Convert(std::string_view in, char* out, std::size_t outSize, std::size_t& written) {
+        if (!Valid()) {
+            return false;
+        }
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        char* outPtr = out;
+        std::size_t outLeft = outSize;
+        const std::size_t result = iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft);
+        written = outSize - outLeft;
+        return result != static_cast<std::size_t>(-1) && inLeft == 0;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+Converter& GbkToUtf32() {
+    static Converter converter("UTF-32LE", "GBK");
+    return converter;
+}
+
+Converter& Utf32ToGbk() {
+    static Converter converter("GBK", "UTF-32LE");
+    return converter;
+}
+
+}  // namespace
+
+char32_t DecodeGbkPair(unsigned char lead, unsigned char trail) {
+    const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char out[8];
+    std::size_t written = 0;
+    if (!GbkToUtf32().Convert(std::string_view(in, 2), reinterpret_cast<char*>(out), sizeof out,
+                              written) ||
+        written != 4) {
+        return kReplacement;
+    }
+    return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                                 (static_cast<std::uint32_t>(out[3]) << 24));
+}
+
+std::string EncodeGbkCharacter(char32_t c) {
+    const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                 static_cast<unsigned char>(c >> 16),
+                                 static_cast<unsigned char>(c >> 24)};
+    char encoded[8];
+    std::size_t written = 0;
+    if (!Utf32ToGbk().Convert(std::string_view(reinterpret_cast<const char*>(in), 4), encoded,
+                              sizeof encoded, written)) {
+        return {};
+    }
+    return std::string(encoded, written);
+}
+
+}  // namespace win32
