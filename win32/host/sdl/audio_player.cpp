@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,48 @@ constexpr Uint16 kDeviceBufferFrames = 4096;
 
 struct WavFree {
     void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
+};
+
+class SdlAudioOutput final : public AudioOutput {
+public:
+    std::optional<SDL_AudioSpec> Open(SDL_AudioCallback fill, void* userdata,
+                                      std::string& why) override {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return std::nullopt;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = kDeviceFrequency;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = kDeviceBufferFrames;
+        wanted.callback = fill;
+        wanted.userdata = userdata;
+        SDL_AudioSpec obtained{};
+        device_ = SDL_OpenAudioDevice(
+            nullptr, 0, &wanted, &obtained,
+            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (device_ == 0) {
+            why = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return std::nullopt;
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        return obtained;
+    }
+    void Lock() override { SDL_LockAudioDevice(device_); }
+    void Unlock() override { SDL_UnlockAudioDevice(device_); }
+    void Close() override {
+        if (device_ == 0) return;
+        SDL_CloseAudioDevice(device_);  // joins the device's thread
+        // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while
+        // it is up (ALSA looks for new devices ten times a second).
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = 0;
+    }
+
+private:
+    SDL_AudioDeviceID device_ = 0;
 };
 
 Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
@@ -55,91 +98,169 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::ui
     if (conversion.needed != 0 && SDL_ConvertAudio(&conversion) != 0) return std::nullopt;
     const int got = conversion.needed != 0 ? conversion.len_cvt : conversion.len;
     if (got <= 0) return std::nullopt;
+    // The room's slack (under a tenth for the program's sounds) stays: trimming it would copy
+    // the whole sound while both copies are alive.
     converted.resize(static_cast<std::size_t>(got));
-    converted.shrink_to_fit();
     return converted;
 }
 
-AudioPlayer::~AudioPlayer() { CloseDevice(); }
+std::unique_ptr<AudioOutput> MakeSdlAudioOutput() { return std::make_unique<SdlAudioOutput>(); }
 
-std::optional<Time> AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop, Time now) {
-    if (!OpenDevice()) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(wav, spec_);
+AudioPlayer::AudioPlayer(std::unique_ptr<AudioOutput> output, Time idleClose)
+    : idleClose_(idleClose), output_(std::move(output)) {}
+
+AudioPlayer::~AudioPlayer() {
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+        pending_.reset();
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+}
+
+void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
+    const std::lock_guard lock(mutex_);
+    if (!worker_.joinable()) output_ = std::move(output);
+}
+
+bool AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop) {
+    Request request;
+    request.kind = Request::Kind::Play;
+    request.wav.assign(wav.begin(), wav.end());
+    request.loop = loop;
+    return Submit(std::move(request)) != 0;
+}
+
+bool AudioPlayer::PlayAndWait(std::span<const std::uint8_t> wav, Time length) {
+    const Clock::time_point until = Clock::now() + std::chrono::nanoseconds(std::max<Time>(length, 0));
+    Request request;
+    request.kind = Request::Kind::Play;
+    request.wav.assign(wav.begin(), wav.end());
+    const std::uint64_t ticket = Submit(std::move(request));
+    if (ticket == 0) return false;
+    std::unique_lock lock(mutex_);
+    // The sound's length from the call, whatever the device takes to open; a sound that will
+    // not play ends the wait at once.
+    answered_.wait_until(lock, until, [&] {
+        return answeredTicket_ >= ticket && !answeredPlayed_;
+    });
+    return !(answeredTicket_ >= ticket && !answeredPlayed_);
+}
+
+void AudioPlayer::Stop() { Submit(Request{}); }
+
+std::uint64_t AudioPlayer::Submit(Request request) {
+    std::uint64_t ticket = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (unavailable_ || ending_) return 0;
+        ticket = ++lastTicket_;
+        request.ticket = ticket;
+        pending_ = std::move(request);  // an older one not taken yet is replaced anyway
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+    return ticket;
+}
+
+void AudioPlayer::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (pending_) {
+            Request request = std::move(*pending_);
+            pending_.reset();
+            lock.unlock();
+            const bool played = Handle(request);
+            const std::uint64_t ticket = request.ticket;
+            request = {};  // the copy is freed here, not under the lock
+            lock.lock();
+            answeredTicket_ = std::max(answeredTicket_, ticket);
+            answeredPlayed_ = played;
+            answered_.notify_all();
+            continue;
+        }
+        if (ending_) break;
+        if (closeAt_ && Clock::now() >= *closeAt_) {
+            lock.unlock();
+            CloseDevice();
+            lock.lock();
+            continue;
+        }
+        // Asleep until a request; an open device adds one deadline, its idle close.
+        if (closeAt_) {
+            wake_.wait_until(lock, *closeAt_);
+        } else {
+            wake_.wait(lock);
+        }
+    }
+    lock.unlock();
+    CloseDevice();
+}
+
+bool AudioPlayer::Handle(Request& request) {
+    const Clock::time_point now = Clock::now();
+    if (request.kind == Request::Kind::Stop) {
+        if (!open_) return true;
+        Replace({}, false);
+        closeAt_ = now + idleClose_;
+        return true;
+    }
+    if (!OpenDevice()) return false;
+    std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(request.wav, spec_);
+    request.wav = {};
     if (!pcm) {
-        Stop(now);
-        return std::nullopt;
+        Replace({}, false);
+        closeAt_ = now + idleClose_;
+        return false;
     }
     const Time length = PlayingTime(pcm->size(), spec_);
-    Replace(std::move(*pcm), loop);
-    if (loop) {
+    Replace(std::move(*pcm), request.loop);
+    if (request.loop) {
         closeAt_.reset();
     } else {
-        closeAt_ = now + length + kAudioIdleClose;
+        closeAt_ = Clock::now() + std::chrono::nanoseconds(length) + idleClose_;
     }
-    return length;
-}
-
-void AudioPlayer::Stop(Time now) {
-    if (device_ == 0) return;
-    Replace({}, false);
-    closeAt_ = now + kAudioIdleClose;
-}
-
-void AudioPlayer::CloseIfIdle(Time now) {
-    if (closeAt_ && now >= *closeAt_) CloseDevice();
+    return true;
 }
 
 bool AudioPlayer::OpenDevice() {
-    if (device_ != 0) return true;
-    // Without a sound system the program runs silently for the rest of the run, and does not
-    // pay for probing the drivers again at every cue.
-    if (unavailable_) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (open_) return true;
+    std::string why;
+    const std::optional<SDL_AudioSpec> obtained = output_->Open(&AudioPlayer::Fill, &playback_, why);
+    if (!obtained) {
+        // Without a sound system the program runs silently for the rest of the run, and does
+        // not pay for probing the drivers again at every cue.
+        std::fprintf(stderr, "korvel: no sound device (%s); the game plays silently\n",
+                     why.empty() ? "no audio driver" : why.c_str());
+        const std::lock_guard lock(mutex_);
         unavailable_ = true;
+        pending_.reset();
         return false;
     }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kDeviceFrequency;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = kDeviceBufferFrames;
-    wanted.callback = &AudioPlayer::Fill;
-    wanted.userdata = &playback_;
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        unavailable_ = true;
-        return false;
-    }
-    spec_ = obtained;
-    SDL_LockAudioDevice(device_);
+    spec_ = *obtained;
+    output_->Lock();
     playback_ = Playback{};
-    playback_.silence = obtained.silence;
-    SDL_UnlockAudioDevice(device_);
-    SDL_PauseAudioDevice(device_, 0);
+    playback_.silence = obtained->silence;
+    output_->Unlock();
+    open_ = true;
     return true;
 }
 
 void AudioPlayer::CloseDevice() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // joins the audio thread
-    // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while it
-    // is up (ALSA looks for new devices ten times a second).
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device_ = 0;
     closeAt_.reset();
+    if (!open_) return;
+    output_->Close();
+    open_ = false;
     playback_.pcm = {};
 }
 
 void AudioPlayer::Replace(std::vector<std::uint8_t> pcm, bool loop) {
-    SDL_LockAudioDevice(device_);
+    output_->Lock();
     playback_.pcm.swap(pcm);
     playback_.position = 0;
     playback_.loop = loop;
-    SDL_UnlockAudioDevice(device_);
+    output_->Unlock();
 }
 
 void SDLCALL AudioPlayer::Fill(void* userdata, Uint8* stream, int length) {
