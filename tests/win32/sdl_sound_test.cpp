@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -149,15 +150,24 @@ TEST_F(SdlSoundTest, DeviceClosesWhenNothingHasPlayedForAWhile) {
     EXPECT_LT(played.FirstSounding(), played.Frames());
 }
 
-TEST(SdlSoundWithoutDevice, NothingPlaysNothingWaitsAndOneLineSaysSo) {
-    const std::unique_ptr<SdlHost> host = OpenHost("no-such-driver");
+// No such driver; and ALSA where there is no sound card, whose library would otherwise print a
+// dozen lines of its own.
+class SdlSoundWithoutDevice : public testing::TestWithParam<const char*> {};
+
+TEST_P(SdlSoundWithoutDevice, NothingPlaysNothingWaitsAndOneLineSaysSo) {
+    const std::unique_ptr<SdlHost> host = OpenHost(GetParam());
     ASSERT_NE(host, nullptr);
     testing::internal::CaptureStderr();
     const auto wav = SquareWave(16000);  // 2 s
     // The first request finds out (on the worker) that there is no device.
     host->PlaySound(Request(Mode::Async, wav, LengthOf(16000)));
     const Time before = host->Now();
-    EXPECT_FALSE(host->PlaySound(Request(Mode::Sync, wav, LengthOf(16000))));
+    const bool played = host->PlaySound(Request(Mode::Sync, wav, LengthOf(16000)));
+    if (played && std::string(GetParam()) == "alsa") {
+        testing::internal::GetCapturedStderr();
+        GTEST_SKIP() << "this machine has an ALSA sound device";
+    }
+    EXPECT_FALSE(played);
     EXPECT_LT(host->Now() - before, LengthOf(16000) / 2);
     EXPECT_FALSE(host->PlaySound(Request(Mode::Async, wav, LengthOf(16000))));
     EXPECT_FALSE(host->PlaySound(Request(Mode::Loop, wav, LengthOf(16000))));
@@ -167,6 +177,80 @@ TEST(SdlSoundWithoutDevice, NothingPlaysNothingWaitsAndOneLineSaysSo) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
     EXPECT_NE(said.find("plays silently"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SdlSoundWithoutDevice, testing::Values("no-such-driver", "alsa"));
+
+// A RIFF WAVE file of a square wave (10 frames high, 10 low) in the given PCM format.
+std::vector<std::uint8_t> Wave(int bits, int channels, int rate, std::uint32_t frames) {
+    std::vector<std::uint8_t> file;
+    const auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t frameBytes = static_cast<std::uint32_t>(bits / 8 * channels);
+    const std::uint32_t data = frames * frameBytes;
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    put(36 + data, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);
+    put(static_cast<std::uint32_t>(channels), 2);
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate) * frameBytes, 4);
+    put(frameBytes, 2);
+    put(static_cast<std::uint32_t>(bits), 2);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    put(data, 4);
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        const bool high = (f / 10) % 2 != 0;
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                put(high ? 228 : 28, 1);
+            } else {
+                put(static_cast<std::uint16_t>(high ? 20000 : -20000), 2);
+            }
+        }
+    }
+    return file;
+}
+
+// The conversion to the device's format keeps the sound's exact length and all of its sound, for
+// the program's kinds of sound file; the same format passes through unchanged.
+TEST(SdlSoundConversion, KeepsTheSoundsLengthForEveryFormat) {
+    struct Case {
+        int bits, channels, rate;
+    };
+    const Case cases[] = {{8, 1, 8000}, {8, 2, 8000}, {16, 1, 11025}, {16, 1, 44100},
+                          {16, 2, 44100}, {16, 2, 48000}};
+    SDL_AudioSpec device{};
+    device.freq = 44100;
+    device.format = AUDIO_S16SYS;
+    device.channels = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.channels << " channels, "
+                                        << c.rate << " Hz");
+        const std::uint32_t frames = static_cast<std::uint32_t>(c.rate) * 3 / 2;  // 1.5 s
+        const auto wav = Wave(c.bits, c.channels, c.rate, frames);
+        const auto pcm = win32::host::sdl::DecodeForDevice(wav, device);
+        ASSERT_TRUE(pcm.has_value());
+        const std::size_t expected = std::size_t{frames} * 44100 / c.rate;
+        ASSERT_EQ(pcm->size(), expected * 4);
+        std::vector<std::int16_t> samples(pcm->size() / 2);
+        std::memcpy(samples.data(), pcm->data(), pcm->size());
+        const auto sounding = std::count_if(samples.begin(), samples.end(),
+                                            [](std::int16_t v) { return v != 0; });
+        EXPECT_GT(sounding, static_cast<long>(samples.size() * 95 / 100));
+        // The last tenth of a second is there too, not held back by the resampler.
+        const auto tail = std::count_if(samples.end() - 4410 * 2, samples.end(),
+                                        [](std::int16_t v) { return v > 5000 || v < -5000; });
+        EXPECT_GT(tail, 4410);
+        if (c.bits == 16 && c.channels == 2 && c.rate == 44100) {
+            EXPECT_TRUE(std::equal(pcm->begin(), pcm->end(), wav.begin() + 44));
+        }
+    }
+    const std::vector<std::uint8_t> truncated = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    EXPECT_FALSE(win32::host::sdl::DecodeForDevice(truncated, device).has_value());
+    EXPECT_FALSE(win32::host::sdl::DecodeForDevice({}, device).has_value());
 }
 
 // A device whose open and close take as long as the test wants: until it lets them through.

@@ -1,5 +1,7 @@
 #include "win32/host/sdl/audio_player.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -13,9 +15,38 @@ namespace {
 constexpr int kDeviceFrequency = 44100;
 constexpr Uint16 kDeviceBufferFrames = 4096;
 
+// Frames converted at a time.
+constexpr std::size_t kConversionPiece = 4096;
+
 struct WavFree {
     void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
+struct StreamFree {
+    void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
+};
+
+std::size_t FrameBytes(const SDL_AudioSpec& spec) {
+    return static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+}
+
+// ALSA's library writes its own error lines to standard error (a dozen when there is no sound
+// card) before SDL says in one line that it could not open a device. SDL loads the library when
+// it picks its ALSA driver; it is then given a handler that drops them, until SDL unloads it.
+// The one line the program prints says what matters.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "alsa") != 0) return;
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);  // SDL's, not a new one
+    if (library == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto* setHandler = reinterpret_cast<int (*)(Handler)>(
+            dlsym(library, "snd_lib_error_set_handler"))) {
+        setHandler(&SilentAlsaError);
+    }
+    dlclose(library);
+}
 
 class SdlAudioOutput final : public AudioOutput {
 public:
@@ -25,6 +56,7 @@ public:
             why = SDL_GetError();
             return std::nullopt;
         }
+        QuietenAlsa();
         SDL_AudioSpec wanted{};
         wanted.freq = kDeviceFrequency;
         wanted.format = AUDIO_S16SYS;
@@ -60,8 +92,7 @@ private:
 };
 
 Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
-    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(device.format) / 8) *
-                                   device.channels;
+    const std::size_t frameBytes = FrameBytes(device);
     if (frameBytes == 0 || device.freq <= 0) return 0;
     const auto frames = static_cast<Time>(bytes / frameBytes);
     return frames * 1'000'000'000 / device.freq;
@@ -79,28 +110,59 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::ui
     Uint32 length = 0;
     if (SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr) return std::nullopt;
     const std::unique_ptr<Uint8, WavFree> owned(samples);
-    if (length == 0 || length > INT_MAX) return std::nullopt;
+    const std::size_t inFrame = FrameBytes(format);
+    const std::size_t outFrame = FrameBytes(device);
+    if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0) return std::nullopt;
+    const std::size_t inFrames = length / inFrame;
+    if (inFrames == 0 || length > INT_MAX) return std::nullopt;
 
-    // SDL_AudioCVT rather than SDL_AudioStream: this SDL's stream keeps the resampler's last
-    // tens of milliseconds back even when flushed.
-    SDL_AudioCVT conversion{};
-    if (SDL_BuildAudioCVT(&conversion, format.format, format.channels, format.freq,
-                          device.format, device.channels, device.freq) < 0) {
+    // Converted a piece at a time through an audio stream, into a buffer of the result's exact
+    // size: a whole-sound SDL_AudioCVT wants room for many times the result (6.5 MB for the
+    // 1.5 MB of the menu music), which made the program's peak memory.
+    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
+        SDL_NewAudioStream(format.format, format.channels, format.freq, device.format,
+                           device.channels, device.freq));
+    if (!stream) return std::nullopt;
+    const std::size_t outFrames = static_cast<std::size_t>(
+        static_cast<std::uint64_t>(inFrames) * static_cast<std::uint64_t>(device.freq) /
+        static_cast<std::uint64_t>(format.freq));
+    if (outFrames == 0 || outFrames > INT_MAX / outFrame) return std::nullopt;
+    std::vector<std::uint8_t> converted;
+    converted.reserve(outFrames * outFrame);
+    std::vector<std::uint8_t> piece(kConversionPiece * outFrame);
+    const auto drain = [&] {
+        for (;;) {
+            const int got = SDL_AudioStreamGet(stream.get(), piece.data(),
+                                               static_cast<int>(piece.size()));
+            if (got <= 0) return got == 0;
+            const std::size_t room = converted.capacity() - converted.size();
+            const std::size_t kept = std::min(room, static_cast<std::size_t>(got));
+            converted.insert(converted.end(), piece.begin(), piece.begin() + kept);
+        }
+    };
+    const std::size_t inPiece = kConversionPiece * inFrame;
+    for (std::size_t at = 0; at < inFrames * inFrame; at += inPiece) {
+        const std::size_t count = std::min(inPiece, inFrames * inFrame - at);
+        if (SDL_AudioStreamPut(stream.get(), samples + at, static_cast<int>(count)) != 0 ||
+            !drain()) {
+            return std::nullopt;
+        }
+    }
+    // The stream keeps the resampler's last few milliseconds back even when flushed: silence
+    // after the sound pushes them out, and the result is cut to the sound's own length.
+    const std::vector<std::uint8_t> silence(inPiece, format.format == AUDIO_U8 ? 0x80 : 0);
+    for (std::size_t pushed = 0; converted.size() < converted.capacity() &&
+                                 pushed < static_cast<std::size_t>(format.freq) * inFrame;
+         pushed += inPiece) {
+        if (SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) !=
+                0 ||
+            !drain()) {
+            return std::nullopt;
+        }
+    }
+    if (SDL_AudioStreamFlush(stream.get()) != 0 || !drain() || converted.empty()) {
         return std::nullopt;
     }
-    const std::size_t room = std::size_t{length} * static_cast<std::size_t>(
-                                                        std::max(conversion.len_mult, 1));
-    if (room > INT_MAX) return std::nullopt;
-    std::vector<std::uint8_t> converted(room);
-    std::memcpy(converted.data(), samples, length);
-    conversion.buf = converted.data();
-    conversion.len = static_cast<int>(length);
-    if (conversion.needed != 0 && SDL_ConvertAudio(&conversion) != 0) return std::nullopt;
-    const int got = conversion.needed != 0 ? conversion.len_cvt : conversion.len;
-    if (got <= 0) return std::nullopt;
-    // The room's slack (under a tenth for the program's sounds) stays: trimming it would copy
-    // the whole sound while both copies are alive.
-    converted.resize(static_cast<std::size_t>(got));
     return converted;
 }
 
@@ -196,6 +258,9 @@ void AudioPlayer::Run() {
     }
     lock.unlock();
     CloseDevice();
+    // SDL keeps data of its own for each thread it was called on (its error text); for a thread
+    // it did not start, that goes only when asked.
+    SDL_TLSCleanup();
 }
 
 bool AudioPlayer::Handle(Request& request) {
