@@ -60,6 +60,7 @@ run_game() {
     local driver=$1
     echo "== SDL_AUDIODRIVER: $driver"
     local -a env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/disk.raw")
+    rm -f "$WORK/hwm" "$WORK/ticks"
     if [ "$driver" = pulse ]; then
         start_pulse || return
         env=(SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$WORK/pulse/native")
@@ -74,8 +75,12 @@ run_game() {
     ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
     oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
     # The peak resident size, start-up included (VmHWM only grows), sampled until the end.
-    (while [ -e /proc/"$pid" ]; do grep VmHWM /proc/"$pid"/status 2>/dev/null; sleep 0.2; done \
-        >"$WORK/hwm") &
+    # Its CPU ticks too, so that the last sample before the end can be read afterwards.
+    (while [ -e /proc/"$pid" ]; do
+        grep VmHWM /proc/"$pid"/status 2>/dev/null >>"$WORK/hwm"
+        cpu_ticks "$pid" >>"$WORK/ticks"
+        sleep 0.2
+    done) &
     # The title screen plays its music (a loop: the device stays open): 10 s of it.
     xdotool mousemove $((ox + 100)) $((oy + 500))
     sleep 3
@@ -96,13 +101,13 @@ run_game() {
     t0=$(cpu_ticks "$pid")
     timeout 900 python3 "$HERE/window_autopilot.py" "$win" 2 10 >"$WORK/autopilot.out" 2>&1
     local played=$?
-    t1=$(cpu_ticks "$pid")
     local end
     end=$(date +%s.%N)
     for _ in $(seq 50); do [ -e /proc/"$pid" ] || break; sleep 0.1; done
     local status=gone
     [ -e /proc/"$pid" ] && status="still running" && kill "$pid"
     wait "$recorder" 2>/dev/null
+    t1=$(awk '$1 > 0 {t = $1} END {print t}' "$WORK/ticks")
     grep -E "caption|reached" "$WORK/autopilot.out" | sed 's/^[0-9.]* /  /' | tail -4
     [ "$played" = 0 ] || { echo "  the autopilot did not finish:"; tail -5 "$WORK/autopilot.out"; }
     echo "  game: $(echo "$start $end $t0 $t1" | awk -v hz="$(getconf CLK_TCK)" '{

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays Korvel in a real window as a person would, from what the window shows: it reads the
 board's cells off the screen, steers the serpent to the food with the arrow keys until the
-caption shows the wanted level, plays on a few seconds, then quits with Esc and Return. It times
+caption shows the wanted level, plays on a few seconds, then quits with Esc and Return just
+after eating (the eat cue has the sound device open then). It times
 the quit: from the Return (the choice in the confirmation box) to the box gone and to the main
 window gone.
 
@@ -148,6 +149,7 @@ def play(window, level, seconds_after):
     blocked = set()
     eaten_caption = ""
     moved_at = time.monotonic()
+    eaten_at = 0.0
     shown_expected = heading
     while True:
         colours = cell_colours(window)
@@ -188,6 +190,7 @@ def play(window, level, seconds_after):
                 title = caption(window)
                 if title != eaten_caption:
                     eaten_caption = title
+                    eaten_at = time.monotonic()
                     log(f"caption: {title}")
                     if reached_at is None and wanted.search(title):
                         reached_at = time.monotonic()
@@ -197,8 +200,10 @@ def play(window, level, seconds_after):
         if time.monotonic() - moved_at > 5:
             log("the serpent has stopped: the game is over")
             return False
-        if reached_at is not None and time.monotonic() - reached_at > seconds_after and head:
-            # Quit where nothing is in the way for a while: the game runs on under the box.
+        # Quit just after eating (the cue has the sound device open), where nothing is in the
+        # way for a while: the game runs on under the confirmation box.
+        if (reached_at is not None and time.monotonic() - reached_at > seconds_after and head
+                and eaten_at > reached_at and time.monotonic() - eaten_at < 0.5):
             dx, dy = DIRECTIONS[heading]
             clear = all((head[0] + k * dx, head[1] + k * dy) not in blocked and
                         1 <= head[0] + k * dx <= COLUMNS - 3 and 1 <= head[1] + k * dy <= ROWS - 3
