@@ -133,8 +133,8 @@ TEST_F(SdlSoundTest, DeviceClosesWhenNothingHasPlayedForAWhile) {
     const auto wav = SquareWave(800);
     ASSERT_TRUE(host_->PlaySound(Request(Mode::Async, wav, LengthOf(800))));
     // The program only waits for input; closing the idle device is the host's own business.
-    const Time deadline = host_->Now() + LengthOf(800) + win32::host::sdl::kAudioIdleClose +
-                          300 * kMillisecond;
+    const Time deadline =
+        host_->Now() + LengthOf(800) + win32::host::sdl::kAudioIdleClose + 300 * kMillisecond;
     while (host_->WaitForInput(deadline).has_value()) {
     }
     const std::uintmax_t closedSize = FileSize();
@@ -220,15 +220,15 @@ TEST(SdlSoundConversion, KeepsTheSoundsLengthForEveryFormat) {
     struct Case {
         int bits, channels, rate;
     };
-    const Case cases[] = {{8, 1, 8000}, {8, 2, 8000}, {16, 1, 11025}, {16, 1, 44100},
-                          {16, 2, 44100}, {16, 2, 48000}};
+    const Case cases[] = {{8, 1, 8000},   {8, 2, 8000},   {16, 1, 11025},
+                          {16, 1, 44100}, {16, 2, 44100}, {16, 2, 48000}};
     SDL_AudioSpec device{};
     device.freq = 44100;
     device.format = AUDIO_S16SYS;
     device.channels = 2;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.channels << " channels, "
-                                        << c.rate << " Hz");
+        SCOPED_TRACE(testing::Message()
+                     << c.bits << " bits, " << c.channels << " channels, " << c.rate << " Hz");
         const std::uint32_t frames = static_cast<std::uint32_t>(c.rate) * 3 / 2;  // 1.5 s
         const auto wav = Wave(c.bits, c.channels, c.rate, frames);
         const auto pcm = win32::host::sdl::DecodeForDevice(wav, device);
@@ -237,8 +237,8 @@ TEST(SdlSoundConversion, KeepsTheSoundsLengthForEveryFormat) {
         ASSERT_EQ(pcm->size(), expected * 4);
         std::vector<std::int16_t> samples(pcm->size() / 2);
         std::memcpy(samples.data(), pcm->data(), pcm->size());
-        const auto sounding = std::count_if(samples.begin(), samples.end(),
-                                            [](std::int16_t v) { return v != 0; });
+        const auto sounding =
+            std::count_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
         EXPECT_GT(sounding, static_cast<long>(samples.size() * 95 / 100));
         // The last tenth of a second is there too, not held back by the resampler.
         const auto tail = std::count_if(samples.end() - 4410 * 2, samples.end(),
@@ -248,7 +248,8 @@ TEST(SdlSoundConversion, KeepsTheSoundsLengthForEveryFormat) {
             EXPECT_TRUE(std::equal(pcm->begin(), pcm->end(), wav.begin() + 44));
         }
     }
-    const std::vector<std::uint8_t> truncated = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const std::vector<std::uint8_t> truncated = {'R', 'I', 'F', 'F', 4,   0,
+                                                 0,   0,   'W', 'A', 'V', 'E'};
     EXPECT_FALSE(win32::host::sdl::DecodeForDevice(truncated, device).has_value());
     EXPECT_FALSE(win32::host::sdl::DecodeForDevice({}, device).has_value());
 }
@@ -284,12 +285,13 @@ struct HeldDevice {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
         {
             const std::lock_guard lock(mutex);
-            if (opens == 0) return 0;  // not open yet
+            if (opens == 0)
+                return 0;  // not open yet
         }
         const std::lock_guard lock(fillLock);
         fill(userdata, reinterpret_cast<Uint8*>(samples.data()), count * 2);
-        return static_cast<int>(std::count_if(samples.begin(), samples.end(),
-                                              [](std::int16_t s) { return s != 0; }));
+        return static_cast<int>(
+            std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
     }
     // Pulls 0.1 s at a time (as the device would, every 5 ms here) until `times` pulls in a
     // row are all sound or all silence; false if that never happens within 10 s.
@@ -298,7 +300,8 @@ struct HeldDevice {
         for (int tries = 0; tries < 2000 && run < times; ++tries) {
             const int heard = Pull(800);
             run = (sounding ? heard == 800 : heard == 0) ? run + 1 : 0;
-            if (run < times) host.Block(5 * kMillisecond);
+            if (run < times)
+                host.Block(5 * kMillisecond);
         }
         return run == times;
     }

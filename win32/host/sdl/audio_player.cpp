@@ -37,12 +37,14 @@ void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietenAlsa() {
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver == nullptr || SDL_strcmp(driver, "alsa") != 0) return;
+    if (driver == nullptr || SDL_strcmp(driver, "alsa") != 0)
+        return;
     void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);  // SDL's, not a new one
-    if (library == nullptr) return;
+    if (library == nullptr)
+        return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    if (auto* setHandler = reinterpret_cast<int (*)(Handler)>(
-            dlsym(library, "snd_lib_error_set_handler"))) {
+    if (auto* setHandler =
+            reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"))) {
         setHandler(&SilentAlsaError);
     }
     dlclose(library);
@@ -65,9 +67,9 @@ public:
         wanted.callback = fill;
         wanted.userdata = userdata;
         SDL_AudioSpec obtained{};
-        device_ = SDL_OpenAudioDevice(
-            nullptr, 0, &wanted, &obtained,
-            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        device_ =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
         if (device_ == 0) {
             why = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -79,7 +81,8 @@ public:
     void Lock() override { SDL_LockAudioDevice(device_); }
     void Unlock() override { SDL_UnlockAudioDevice(device_); }
     void Close() override {
-        if (device_ == 0) return;
+        if (device_ == 0)
+            return;
         SDL_CloseAudioDevice(device_);  // joins the device's thread
         // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while
         // it is up (ALSA looks for new devices ten times a second).
@@ -93,7 +96,8 @@ private:
 
 Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
     const std::size_t frameBytes = FrameBytes(device);
-    if (frameBytes == 0 || device.freq <= 0) return 0;
+    if (frameBytes == 0 || device.freq <= 0)
+        return 0;
     const auto frames = static_cast<Time>(bytes / frameBytes);
     return frames * 1'000'000'000 / device.freq;
 }
@@ -102,39 +106,46 @@ Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
 
 std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::uint8_t> wav,
                                                          const SDL_AudioSpec& device) {
-    if (wav.empty() || wav.size() > INT_MAX) return std::nullopt;
+    if (wav.empty() || wav.size() > INT_MAX)
+        return std::nullopt;
     SDL_RWops* source = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    if (source == nullptr) return std::nullopt;
+    if (source == nullptr)
+        return std::nullopt;
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr) return std::nullopt;
+    if (SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr)
+        return std::nullopt;
     const std::unique_ptr<Uint8, WavFree> owned(samples);
     const std::size_t inFrame = FrameBytes(format);
     const std::size_t outFrame = FrameBytes(device);
-    if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0) return std::nullopt;
+    if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0)
+        return std::nullopt;
     const std::size_t inFrames = length / inFrame;
-    if (inFrames == 0 || length > INT_MAX) return std::nullopt;
+    if (inFrames == 0 || length > INT_MAX)
+        return std::nullopt;
 
     // Converted a piece at a time through an audio stream, into a buffer of the result's exact
     // size: a whole-sound SDL_AudioCVT wants room for many times the result (6.5 MB for the
     // 1.5 MB of the menu music), which made the program's peak memory.
-    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
-        SDL_NewAudioStream(format.format, format.channels, format.freq, device.format,
-                           device.channels, device.freq));
-    if (!stream) return std::nullopt;
-    const std::size_t outFrames = static_cast<std::size_t>(
-        static_cast<std::uint64_t>(inFrames) * static_cast<std::uint64_t>(device.freq) /
-        static_cast<std::uint64_t>(format.freq));
-    if (outFrames == 0 || outFrames > INT_MAX / outFrame) return std::nullopt;
+    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(SDL_NewAudioStream(
+        format.format, format.channels, format.freq, device.format, device.channels, device.freq));
+    if (!stream)
+        return std::nullopt;
+    const std::size_t outFrames = static_cast<std::size_t>(static_cast<std::uint64_t>(inFrames) *
+                                                           static_cast<std::uint64_t>(device.freq) /
+                                                           static_cast<std::uint64_t>(format.freq));
+    if (outFrames == 0 || outFrames > INT_MAX / outFrame)
+        return std::nullopt;
     std::vector<std::uint8_t> converted;
     converted.reserve(outFrames * outFrame);
     std::vector<std::uint8_t> piece(kConversionPiece * outFrame);
     const auto drain = [&] {
         for (;;) {
-            const int got = SDL_AudioStreamGet(stream.get(), piece.data(),
-                                               static_cast<int>(piece.size()));
-            if (got <= 0) return got == 0;
+            const int got =
+                SDL_AudioStreamGet(stream.get(), piece.data(), static_cast<int>(piece.size()));
+            if (got <= 0)
+                return got == 0;
             const std::size_t room = converted.capacity() - converted.size();
             const std::size_t kept = std::min(room, static_cast<std::size_t>(got));
             converted.insert(converted.end(), piece.begin(), piece.begin() + kept);
@@ -166,7 +177,9 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::ui
     return converted;
 }
 
-std::unique_ptr<AudioOutput> MakeSdlAudioOutput() { return std::make_unique<SdlAudioOutput>(); }
+std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
+    return std::make_unique<SdlAudioOutput>();
+}
 
 AudioPlayer::AudioPlayer(std::unique_ptr<AudioOutput> output, Time idleClose)
     : idleClose_(idleClose), output_(std::move(output)) {}
@@ -178,12 +191,14 @@ AudioPlayer::~AudioPlayer() {
         pending_.reset();
     }
     wake_.notify_one();
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
     const std::lock_guard lock(mutex_);
-    if (!worker_.joinable()) output_ = std::move(output);
+    if (!worker_.joinable())
+        output_ = std::move(output);
 }
 
 bool AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop) {
@@ -195,32 +210,37 @@ bool AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop) {
 }
 
 bool AudioPlayer::PlayAndWait(std::span<const std::uint8_t> wav, Time length) {
-    const Clock::time_point until = Clock::now() + std::chrono::nanoseconds(std::max<Time>(length, 0));
+    const Clock::time_point until =
+        Clock::now() + std::chrono::nanoseconds(std::max<Time>(length, 0));
     Request request;
     request.kind = Request::Kind::Play;
     request.wav.assign(wav.begin(), wav.end());
     const std::uint64_t ticket = Submit(std::move(request));
-    if (ticket == 0) return false;
+    if (ticket == 0)
+        return false;
     std::unique_lock lock(mutex_);
     // The sound's length from the call, whatever the device takes to open; a sound that will
     // not play ends the wait at once.
-    answered_.wait_until(lock, until, [&] {
-        return answeredTicket_ >= ticket && !answeredPlayed_;
-    });
+    answered_.wait_until(lock, until,
+                         [&] { return answeredTicket_ >= ticket && !answeredPlayed_; });
     return !(answeredTicket_ >= ticket && !answeredPlayed_);
 }
 
-void AudioPlayer::Stop() { Submit(Request{}); }
+void AudioPlayer::Stop() {
+    Submit(Request{});
+}
 
 std::uint64_t AudioPlayer::Submit(Request request) {
     std::uint64_t ticket = 0;
     {
         const std::lock_guard lock(mutex_);
-        if (unavailable_ || ending_) return 0;
+        if (unavailable_ || ending_)
+            return 0;
         ticket = ++lastTicket_;
         request.ticket = ticket;
         pending_ = std::move(request);  // an older one not taken yet is replaced anyway
-        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        if (!worker_.joinable())
+            worker_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
     return ticket;
@@ -242,7 +262,8 @@ void AudioPlayer::Run() {
             answered_.notify_all();
             continue;
         }
-        if (ending_) break;
+        if (ending_)
+            break;
         if (closeAt_ && Clock::now() >= *closeAt_) {
             lock.unlock();
             CloseDevice();
@@ -266,12 +287,14 @@ void AudioPlayer::Run() {
 bool AudioPlayer::Handle(Request& request) {
     const Clock::time_point now = Clock::now();
     if (request.kind == Request::Kind::Stop) {
-        if (!open_) return true;
+        if (!open_)
+            return true;
         Replace({}, false);
         closeAt_ = now + idleClose_;
         return true;
     }
-    if (!OpenDevice()) return false;
+    if (!OpenDevice())
+        return false;
     std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(request.wav, spec_);
     request.wav = {};
     if (!pcm) {
@@ -290,9 +313,11 @@ bool AudioPlayer::Handle(Request& request) {
 }
 
 bool AudioPlayer::OpenDevice() {
-    if (open_) return true;
+    if (open_)
+        return true;
     std::string why;
-    const std::optional<SDL_AudioSpec> obtained = output_->Open(&AudioPlayer::Fill, &playback_, why);
+    const std::optional<SDL_AudioSpec> obtained =
+        output_->Open(&AudioPlayer::Fill, &playback_, why);
     if (!obtained) {
         // Without a sound system the program runs silently for the rest of the run, and does
         // not pay for probing the drivers again at every cue.
@@ -314,7 +339,8 @@ bool AudioPlayer::OpenDevice() {
 
 void AudioPlayer::CloseDevice() {
     closeAt_.reset();
-    if (!open_) return;
+    if (!open_)
+        return;
     output_->Close();
     open_ = false;
     playback_.pcm = {};
@@ -333,7 +359,8 @@ void SDLCALL AudioPlayer::Fill(void* userdata, Uint8* stream, int length) {
     std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
     while (wanted > 0 && !playback.pcm.empty()) {
         if (playback.position >= playback.pcm.size()) {
-            if (!playback.loop) break;
+            if (!playback.loop)
+                break;
             playback.position = 0;
         }
         const std::size_t count = std::min(wanted, playback.pcm.size() - playback.position);

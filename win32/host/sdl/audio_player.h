@@ -98,7 +98,7 @@ private:
 
     const std::chrono::nanoseconds idleClose_;
 
-    std::mutex mutex_;  // guards what the two threads share, below
+    std::mutex mutex_;                  // guards what the two threads share, below
     std::condition_variable wake_;      // the worker: a request, or the end
     std::condition_variable answered_;  // a waiting PlayAndWait: its request was handled
     std::optional<Request> pending_;
