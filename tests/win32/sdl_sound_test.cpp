@@ -264,6 +264,8 @@ struct HeldDevice {
     bool inClose = false;
     int opens = 0;
     int closes = 0;
+    Uint32 watchedWindow = 0;
+    bool windowGoneAtClose = false;
     SDL_AudioCallback fill = nullptr;
     void* userdata = nullptr;
     std::mutex fillLock;  // the device's lock around `fill`
@@ -335,6 +337,7 @@ public:
         HeldDevice& d = *device_;
         std::unique_lock lock(d.mutex);
         d.inClose = true;
+        d.windowGoneAtClose = SDL_GetWindowFromID(d.watchedWindow) == nullptr;
         d.changed.notify_all();
         d.changed.wait(lock, [&] { return d.closeMayEnd; });
         d.inClose = false;
@@ -382,6 +385,24 @@ TEST(SdlSoundOnASlowDevice, OpeningAndClosingNeverHoldTheProgramUp) {
     // The request made during the close opens the device again.
     device->Await([&] { return device->opens == 2; });
     EXPECT_EQ(device->closes, 1);
+}
+
+// At the end a sound has just played and the device is open: the window goes first, and the
+// device is closed after it, not before.
+TEST(SdlSoundOnASlowDevice, TheWindowsGoBeforeTheDeviceIsClosed) {
+    std::unique_ptr<SdlHost> host = OpenHost("dummy");
+    ASSERT_NE(host, nullptr);
+    const auto device = std::make_shared<HeldDevice>();
+    device->openMayEnd = true;
+    device->closeMayEnd = true;
+    host->UseAudioOutput(std::make_unique<HeldOutput>(device));
+    device->watchedWindow = static_cast<Uint32>(host->CreateSurface({}));
+    ASSERT_NE(SDL_GetWindowFromID(device->watchedWindow), nullptr);
+    ASSERT_TRUE(host->PlaySound(Request(Mode::Loop, SquareWave(800), LengthOf(800))));
+    device->Await([&] { return device->opens == 1; });
+    host.reset();
+    EXPECT_EQ(device->closes, 1);
+    EXPECT_TRUE(device->windowGoneAtClose);
 }
 
 }  // namespace
