@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace win32::host::sdl {
 namespace {
@@ -238,9 +239,19 @@ std::uint64_t AudioPlayer::Submit(Request request) {
             return 0;
         ticket = ++lastTicket_;
         request.ticket = ticket;
+        if (!worker_.joinable()) {
+            try {
+                worker_ = std::thread([this] { Run(); });
+            } catch (const std::system_error& error) {
+                // No thread to be had: silence, as without a device.
+                std::fprintf(stderr,
+                             "korvel: no thread for the sound (%s); the game plays silently\n",
+                             error.what());
+                unavailable_ = true;
+                return 0;
+            }
+        }
         pending_ = std::move(request);  // an older one not taken yet is replaced anyway
-        if (!worker_.joinable())
-            worker_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
     return ticket;
