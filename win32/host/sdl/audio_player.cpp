@@ -1,9 +1,13 @@
 #include "win32/host/sdl/audio_player.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "win32/winmm/wav_format.h"
 
@@ -14,14 +18,89 @@ namespace {
 constexpr int kDeviceFrequency = 44100;
 constexpr Uint16 kDeviceBufferFrames = 4096;
 
+// Frames converted at a time.
+constexpr std::size_t kConversionPiece = 4096;
+
 struct WavFree {
     void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
+struct StreamFree {
+    void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
+};
+
+std::size_t FrameBytes(const SDL_AudioSpec& spec) {
+    return static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+}
+
+// ALSA's library writes its own error lines to standard error (a dozen when there is no sound
+// card) before SDL says in one line that it could not open a device. SDL loads the library when
+// it picks its ALSA driver; it is then given a handler that drops them, until SDL unloads it.
+// The one line the program prints says what matters.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "alsa") != 0)
+        return;
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);  // SDL's, not a new one
+    if (library == nullptr)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto* setHandler =
+            reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"))) {
+        setHandler(&SilentAlsaError);
+    }
+    dlclose(library);
+}
+
+class SdlAudioOutput final : public AudioOutput {
+public:
+    std::optional<SDL_AudioSpec> Open(SDL_AudioCallback fill, void* userdata,
+                                      std::string& why) override {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return std::nullopt;
+        }
+        QuietenAlsa();
+        SDL_AudioSpec wanted{};
+        wanted.freq = kDeviceFrequency;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = kDeviceBufferFrames;
+        wanted.callback = fill;
+        wanted.userdata = userdata;
+        SDL_AudioSpec obtained{};
+        device_ =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (device_ == 0) {
+            why = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return std::nullopt;
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        return obtained;
+    }
+    void Lock() override { SDL_LockAudioDevice(device_); }
+    void Unlock() override { SDL_UnlockAudioDevice(device_); }
+    void Close() override {
+        if (device_ == 0)
+            return;
+        SDL_CloseAudioDevice(device_);  // joins the device's thread
+        // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while
+        // it is up (ALSA looks for new devices ten times a second).
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_ = 0;
+    }
+
+private:
+    SDL_AudioDeviceID device_ = 0;
+};
 
 Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
-    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(device.format) / 8) *
-                                   device.channels;
-    if (frameBytes == 0 || device.freq <= 0) return 0;
+    const std::size_t frameBytes = FrameBytes(device);
+    if (frameBytes == 0 || device.freq <= 0)
+        return 0;
     const auto frames = static_cast<Time>(bytes / frameBytes);
     return frames * 1'000'000'000 / device.freq;
 }
@@ -35,116 +114,259 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::ui
     // gigabyte of samples would take that much. Only a file whose chunks fit goes to SDL.
     if (!winmm::ParseWav(wav)) return std::nullopt;
     SDL_RWops* source = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    if (source == nullptr) return std::nullopt;
+    if (source == nullptr)
+        return std::nullopt;
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr) return std::nullopt;
+    if (SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr)
+        return std::nullopt;
     const std::unique_ptr<Uint8, WavFree> owned(samples);
-    if (length == 0 || length > INT_MAX) return std::nullopt;
+    const std::size_t inFrame = FrameBytes(format);
+    const std::size_t outFrame = FrameBytes(device);
+    if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0)
+        return std::nullopt;
+    const std::size_t inFrames = length / inFrame;
+    if (inFrames == 0 || length > INT_MAX)
+        return std::nullopt;
 
-    // SDL_AudioCVT rather than SDL_AudioStream: this SDL's stream keeps the resampler's last
-    // tens of milliseconds back even when flushed.
-    SDL_AudioCVT conversion{};
-    if (SDL_BuildAudioCVT(&conversion, format.format, format.channels, format.freq,
-                          device.format, device.channels, device.freq) < 0) {
+    // Converted a piece at a time through an audio stream, into a buffer of the result's exact
+    // size: a whole-sound SDL_AudioCVT wants room for many times the result (6.5 MB for the
+    // 1.5 MB of the menu music), which made the program's peak memory.
+    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(SDL_NewAudioStream(
+        format.format, format.channels, format.freq, device.format, device.channels, device.freq));
+    if (!stream)
+        return std::nullopt;
+    const std::size_t outFrames = static_cast<std::size_t>(static_cast<std::uint64_t>(inFrames) *
+                                                           static_cast<std::uint64_t>(device.freq) /
+                                                           static_cast<std::uint64_t>(format.freq));
+    if (outFrames == 0 || outFrames > INT_MAX / outFrame)
+        return std::nullopt;
+    std::vector<std::uint8_t> converted;
+    converted.reserve(outFrames * outFrame);
+    std::vector<std::uint8_t> piece(kConversionPiece * outFrame);
+    const auto drain = [&] {
+        for (;;) {
+            const int got =
+                SDL_AudioStreamGet(stream.get(), piece.data(), static_cast<int>(piece.size()));
+            if (got <= 0)
+                return got == 0;
+            const std::size_t room = converted.capacity() - converted.size();
+            const std::size_t kept = std::min(room, static_cast<std::size_t>(got));
+            converted.insert(converted.end(), piece.begin(), piece.begin() + kept);
+        }
+    };
+    const std::size_t inPiece = kConversionPiece * inFrame;
+    for (std::size_t at = 0; at < inFrames * inFrame; at += inPiece) {
+        const std::size_t count = std::min(inPiece, inFrames * inFrame - at);
+        if (SDL_AudioStreamPut(stream.get(), samples + at, static_cast<int>(count)) != 0 ||
+            !drain()) {
+            return std::nullopt;
+        }
+    }
+    // The stream keeps the resampler's last few milliseconds back even when flushed: silence
+    // after the sound pushes them out, and the result is cut to the sound's own length.
+    const std::vector<std::uint8_t> silence(inPiece, format.format == AUDIO_U8 ? 0x80 : 0);
+    for (std::size_t pushed = 0; converted.size() < converted.capacity() &&
+                                 pushed < static_cast<std::size_t>(format.freq) * inFrame;
+         pushed += inPiece) {
+        if (SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) !=
+                0 ||
+            !drain()) {
+            return std::nullopt;
+        }
+    }
+    if (SDL_AudioStreamFlush(stream.get()) != 0 || !drain() || converted.empty()) {
         return std::nullopt;
     }
-    const std::size_t room = std::size_t{length} * static_cast<std::size_t>(
-                                                        std::max(conversion.len_mult, 1));
-    if (room > INT_MAX) return std::nullopt;
-    std::vector<std::uint8_t> converted(room);
-    std::memcpy(converted.data(), samples, length);
-    conversion.buf = converted.data();
-    conversion.len = static_cast<int>(length);
-    if (conversion.needed != 0 && SDL_ConvertAudio(&conversion) != 0) return std::nullopt;
-    const int got = conversion.needed != 0 ? conversion.len_cvt : conversion.len;
-    if (got <= 0) return std::nullopt;
-    converted.resize(static_cast<std::size_t>(got));
-    converted.shrink_to_fit();
     return converted;
 }
 
-AudioPlayer::~AudioPlayer() { CloseDevice(); }
+std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
+    return std::make_unique<SdlAudioOutput>();
+}
 
-std::optional<Time> AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop, Time now) {
-    if (!OpenDevice()) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(wav, spec_);
+AudioPlayer::AudioPlayer(std::unique_ptr<AudioOutput> output, Time idleClose)
+    : idleClose_(idleClose), output_(std::move(output)) {}
+
+AudioPlayer::~AudioPlayer() {
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+        pending_.reset();
+    }
+    wake_.notify_one();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
+    const std::lock_guard lock(mutex_);
+    if (!worker_.joinable())
+        output_ = std::move(output);
+}
+
+bool AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop) {
+    Request request;
+    request.kind = Request::Kind::Play;
+    request.wav.assign(wav.begin(), wav.end());
+    request.loop = loop;
+    return Submit(std::move(request)) != 0;
+}
+
+bool AudioPlayer::PlayAndWait(std::span<const std::uint8_t> wav, Time length) {
+    const Clock::time_point until =
+        Clock::now() + std::chrono::nanoseconds(std::max<Time>(length, 0));
+    Request request;
+    request.kind = Request::Kind::Play;
+    request.wav.assign(wav.begin(), wav.end());
+    const std::uint64_t ticket = Submit(std::move(request));
+    if (ticket == 0)
+        return false;
+    std::unique_lock lock(mutex_);
+    // The sound's length from the call, whatever the device takes to open; a sound that will
+    // not play ends the wait at once.
+    answered_.wait_until(lock, until,
+                         [&] { return answeredTicket_ >= ticket && !answeredPlayed_; });
+    return !(answeredTicket_ >= ticket && !answeredPlayed_);
+}
+
+void AudioPlayer::Stop() {
+    Submit(Request{});
+}
+
+std::uint64_t AudioPlayer::Submit(Request request) {
+    std::uint64_t ticket = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (unavailable_ || ending_)
+            return 0;
+        ticket = ++lastTicket_;
+        request.ticket = ticket;
+        if (!worker_.joinable()) {
+            try {
+                worker_ = std::thread([this] { Run(); });
+            } catch (const std::system_error& error) {
+                // No thread to be had: silence, as without a device.
+                std::fprintf(stderr,
+                             "korvel: no thread for the sound (%s); the game plays silently\n",
+                             error.what());
+                unavailable_ = true;
+                return 0;
+            }
+        }
+        pending_ = std::move(request);  // an older one not taken yet is replaced anyway
+    }
+    wake_.notify_one();
+    return ticket;
+}
+
+void AudioPlayer::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (pending_) {
+            Request request = std::move(*pending_);
+            pending_.reset();
+            lock.unlock();
+            const bool played = Handle(request);
+            const std::uint64_t ticket = request.ticket;
+            request = {};  // the copy is freed here, not under the lock
+            lock.lock();
+            answeredTicket_ = std::max(answeredTicket_, ticket);
+            answeredPlayed_ = played;
+            answered_.notify_all();
+            continue;
+        }
+        if (ending_)
+            break;
+        if (closeAt_ && Clock::now() >= *closeAt_) {
+            lock.unlock();
+            CloseDevice();
+            lock.lock();
+            continue;
+        }
+        // Asleep until a request; an open device adds one deadline, its idle close.
+        if (closeAt_) {
+            wake_.wait_until(lock, *closeAt_);
+        } else {
+            wake_.wait(lock);
+        }
+    }
+    lock.unlock();
+    CloseDevice();
+    // SDL keeps data of its own for each thread it was called on (its error text); for a thread
+    // it did not start, that goes only when asked.
+    SDL_TLSCleanup();
+}
+
+bool AudioPlayer::Handle(Request& request) {
+    const Clock::time_point now = Clock::now();
+    if (request.kind == Request::Kind::Stop) {
+        if (!open_)
+            return true;
+        Replace({}, false);
+        closeAt_ = now + idleClose_;
+        return true;
+    }
+    if (!OpenDevice())
+        return false;
+    std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(request.wav, spec_);
+    request.wav = {};
     if (!pcm) {
-        Stop(now);
-        return std::nullopt;
+        Replace({}, false);
+        closeAt_ = now + idleClose_;
+        return false;
     }
     const Time length = PlayingTime(pcm->size(), spec_);
-    Replace(std::move(*pcm), loop);
-    if (loop) {
+    Replace(std::move(*pcm), request.loop);
+    if (request.loop) {
         closeAt_.reset();
     } else {
-        closeAt_ = now + length + kAudioIdleClose;
+        closeAt_ = Clock::now() + std::chrono::nanoseconds(length) + idleClose_;
     }
-    return length;
-}
-
-void AudioPlayer::Stop(Time now) {
-    if (device_ == 0) return;
-    Replace({}, false);
-    closeAt_ = now + kAudioIdleClose;
-}
-
-void AudioPlayer::CloseIfIdle(Time now) {
-    if (closeAt_ && now >= *closeAt_) CloseDevice();
+    return true;
 }
 
 bool AudioPlayer::OpenDevice() {
-    if (device_ != 0) return true;
-    // Without a sound system the program runs silently for the rest of the run, and does not
-    // pay for probing the drivers again at every cue.
-    if (unavailable_) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (open_)
+        return true;
+    std::string why;
+    const std::optional<SDL_AudioSpec> obtained =
+        output_->Open(&AudioPlayer::Fill, &playback_, why);
+    if (!obtained) {
+        // Without a sound system the program runs silently for the rest of the run, and does
+        // not pay for probing the drivers again at every cue.
+        std::fprintf(stderr, "korvel: no sound device (%s); the game plays silently\n",
+                     why.empty() ? "no audio driver" : why.c_str());
+        const std::lock_guard lock(mutex_);
         unavailable_ = true;
+        pending_.reset();
         return false;
     }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kDeviceFrequency;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = kDeviceBufferFrames;
-    wanted.callback = &AudioPlayer::Fill;
-    wanted.userdata = &playback_;
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        unavailable_ = true;
-        return false;
-    }
-    spec_ = obtained;
-    SDL_LockAudioDevice(device_);
+    spec_ = *obtained;
+    output_->Lock();
     playback_ = Playback{};
-    playback_.silence = obtained.silence;
-    SDL_UnlockAudioDevice(device_);
-    SDL_PauseAudioDevice(device_, 0);
+    playback_.silence = obtained->silence;
+    output_->Unlock();
+    open_ = true;
     return true;
 }
 
 void AudioPlayer::CloseDevice() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // joins the audio thread
-    // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while it
-    // is up (ALSA looks for new devices ten times a second).
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device_ = 0;
     closeAt_.reset();
+    if (!open_)
+        return;
+    output_->Close();
+    open_ = false;
     playback_.pcm = {};
 }
 
 void AudioPlayer::Replace(std::vector<std::uint8_t> pcm, bool loop) {
-    SDL_LockAudioDevice(device_);
+    output_->Lock();
     playback_.pcm.swap(pcm);
     playback_.position = 0;
     playback_.loop = loop;
-    SDL_UnlockAudioDevice(device_);
+    output_->Unlock();
 }
 
 void SDLCALL AudioPlayer::Fill(void* userdata, Uint8* stream, int length) {
@@ -152,7 +374,8 @@ void SDLCALL AudioPlayer::Fill(void* userdata, Uint8* stream, int length) {
     std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
     while (wanted > 0 && !playback.pcm.empty()) {
         if (playback.position >= playback.pcm.size()) {
-            if (!playback.loop) break;
+            if (!playback.loop)
+                break;
             playback.position = 0;
         }
         const std::size_t count = std::min(wanted, playback.pcm.size() - playback.position);

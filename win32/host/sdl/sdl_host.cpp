@@ -157,7 +157,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     return host;
 }
 
-SdlHost::~SdlHost() = default;
+// The windows go first: the sound's worker may still be closing the device, and the window
+// must not stay up for that.
+SdlHost::~SdlHost() { windows_.clear(); }
 
 Time SdlHost::Now() { return sdl::MonotonicNow(); }
 
@@ -172,7 +174,6 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
     SDL_Event event;
     for (;;) {
         const Time now = Now();
-        audio_.CloseIfIdle(now);
         if (deadline && now >= *deadline) {
             // Input that is already there still comes first; then the deadline is reported.
             ReadDisplay(now);
@@ -181,7 +182,7 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             }
             return std::nullopt;
         }
-        const std::optional<Time> wakeAt = Earliest(deadline, audio_.CloseDeadline());
+        const std::optional<Time> wakeAt = deadline;
         if (windows_.empty()) {
             WaitWithoutWindows(wakeAt);
             continue;
@@ -413,23 +414,17 @@ POINT SdlHost::CursorPosition() {
 }
 
 bool SdlHost::PlaySound(const SoundRequest& request) {
-    const Time now = Now();
+    // Handed to the sound's worker: nothing here waits for the device.
     switch (request.mode) {
         case SoundRequest::Mode::Stop:
-            audio_.Stop(now);
+            audio_.Stop();
             return true;
         case SoundRequest::Mode::Async:
         case SoundRequest::Mode::Loop:
-            return audio_.Play(request.wav, request.mode == SoundRequest::Mode::Loop, now)
-                .has_value();
-        case SoundRequest::Mode::Sync: {
-            const std::optional<Time> length = audio_.Play(request.wav, false, now);
-            if (!length) return false;
-            // Until the sound has played to its end (it starts once the device is open); input
-            // waits in SDL's queue meanwhile.
-            sdl::SleepUntil(Now() + *length);
-            return true;
-        }
+            return audio_.Play(request.wav, request.mode == SoundRequest::Mode::Loop);
+        case SoundRequest::Mode::Sync:
+            // The sound's length; input waits in SDL's queue meanwhile.
+            return audio_.PlayAndWait(request.wav, request.length);
     }
     return false;
 }

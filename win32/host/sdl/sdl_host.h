@@ -50,6 +50,10 @@ public:
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;
     bool OpenUrl(const std::string& url) override;
+    // Tests: a stand-in sound device, before the first sound.
+    void UseAudioOutput(std::unique_ptr<sdl::AudioOutput> output) {
+        audio_.UseOutput(std::move(output));
+    }
 
 private:
     struct WindowDestroy {
