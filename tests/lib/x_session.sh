@@ -148,6 +148,21 @@ read_client_geometry() {
         /Height:/ {print "CLIENT_H=" $2}')"
 }
 
+# Starts `command...` in the background as KORVEL_PID, its output in WORK/korvel.log, and
+# waits up to `seconds` for its window named Korvel: WINDOW, and its client area's OX, OY,
+# CLIENT_W, CLIENT_H. Returns 1 when no such window appears.
+WINDOW=""
+start_program() {
+    local seconds=$1
+    shift
+    "$@" >"$WORK/korvel.log" 2>&1 &
+    KORVEL_PID=$!
+    PIDS+=("$KORVEL_PID")
+    WINDOW=$(find_window '^Korvel$' "$seconds")
+    [ -n "$WINDOW" ] || return 1
+    read_client_geometry "$WINDOW"
+}
+
 # A visible window of process KORVEL_PID other than `main`; OTHER names it.
 OTHER=""
 other_window() {

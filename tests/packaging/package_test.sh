@@ -81,15 +81,10 @@ WM_CLASS=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
 
 start_desktop 1024x768 x
 
-SDL_AUDIODRIVER=dummy PATH="/usr/games:$PATH" "$COMMAND" >"$WORK/korvel.log" 2>&1 &
-KORVEL_PID=$!
-PIDS+=("$KORVEL_PID")
-WINDOW=$(find_window '^Korvel$' 10)
-if [ -z "$WINDOW" ]; then
+if ! start_program 10 env SDL_AUDIODRIVER=dummy PATH="/usr/games:$PATH" "$COMMAND"; then
     fail "the installed game shows no window ($(tail -3 "$WORK/korvel.log"))"
     exit 1
 fi
-read_client_geometry "$WINDOW"
 
 # The title screen: the green title "Korvel" (0,170,0) and the white menu labels.
 title_shown() {

@@ -22,20 +22,10 @@ start_desktop 1024x768 x
 
 # --- Helpers on the program's window ------------------------------------------------------------
 
-WINDOW=""
-
 start_korvel() {
-    local audio=$1
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$KORVEL" >"$WORK/korvel.log" 2>&1 &
-    KORVEL_PID=$!
-    PIDS+=("$KORVEL_PID")
-    WINDOW=$(find_window '^Korvel$' 10)
-    if [ -z "$WINDOW" ]; then
-        fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
-        return 1
-    fi
-    read_client_geometry "$WINDOW"
-    return 0
+    start_program 10 env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1" "$KORVEL" && return 0
+    fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
+    return 1
 }
 
 caption_is() { [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ]; }

@@ -24,18 +24,10 @@ require_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert
 require_program "$KORVEL"
 make_scratch
 
-WINDOW=""
-
 start_korvel() {
-    env SDL_AUDIODRIVER=dummy "$@" "$KORVEL" >"$WORK/korvel.log" 2>&1 &
-    KORVEL_PID=$!
-    PIDS+=("$KORVEL_PID")
-    WINDOW=$(find_window '^Korvel$' 10)
-    if [ -z "$WINDOW" ]; then
-        fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
-        return 1
-    fi
-    read_client_geometry "$WINDOW"
+    start_program 10 env SDL_AUDIODRIVER=dummy "$@" "$KORVEL" && return 0
+    fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
+    return 1
 }
 
 stop_korvel() {

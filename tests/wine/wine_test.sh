@@ -83,7 +83,6 @@ fi
 
 SHOT_FILE="$WORK/screen.png"
 SHOT_NAME=wine
-WINDOW=""
 
 # The client area as PPM, for the comparison tool.
 client_ppm() {
@@ -124,16 +123,10 @@ BRICK_FILL=192,192,192
 # --- The game: title, hover, click, intro board, caption, quit ----------------------------------
 
 xdotool mousemove 5 5
-WINE_OUTPUT="$WORK/korvel.log"
-wine "$EXE" >"$WINE_OUTPUT" 2>&1 &
-KORVEL_PID=$!
-PIDS+=("$KORVEL_PID")
-WINDOW=$(find_window '^Korvel$' 30)
-if [ -z "$WINDOW" ]; then
-    fail "no window named Korvel appeared within 30 s ($(tail -2 "$WINE_OUTPUT"))"
+if ! start_program 30 wine "$EXE"; then
+    fail "no window named Korvel appeared within 30 s ($(tail -2 "$WORK/korvel.log"))"
     exit 1
 fi
-read_client_geometry "$WINDOW"
 echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIENT_H} at ($OX, $OY)"
 
 title_shown() {
