@@ -9,7 +9,7 @@
 #
 # WORK_DIR keeps the Wine prefix and the locale between runs (the first wineboot is the slow
 # part) and the screenshots, references and diff images of the last run. KNOWN_LIST names the
-# differences still expected ("SCENE KIND" lines, see board_diff.h).
+# differences still expected ("SCENE KIND MAX_PIXELS" lines, see board_diff.h).
 # Exit code 0: passed; 1: failed; 77: skipped (wine, a tool or the display is missing).
 set -u
 
