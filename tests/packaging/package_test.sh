@@ -12,10 +12,7 @@ set -u
 MODE=${1:?usage: package_test.sh lintian|install PACKAGE_DIR}
 DIR=${2:-}
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
+. "$(dirname "$0")/../lib/x_session.sh"
 
 DEB=$(ls "$DIR"/korvel_*.deb 2>/dev/null | head -1)
 [ -n "$DIR" ] && [ -n "$DEB" ] || skip "no package in '${DIR}': build it with 'make package'"
@@ -32,24 +29,15 @@ fi
 
 [ "$MODE" = install ] || { echo "usage: package_test.sh lintian|install PACKAGE_DIR"; exit 1; }
 [ "$(id -u)" = 0 ] || skip "installing the package needs root (run as root on a throwaway machine)"
-for tool in dpkg flock Xvfb openbox xdotool xprop wmctrl xwininfo import convert timeout; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+require_tools dpkg flock Xvfb openbox xdotool xprop wmctrl xwininfo import convert timeout
 # One of these tests at a time on the machine, whichever checkout it comes from.
 exec {lock}>/tmp/korvel-package-test.lock
 flock -w 600 "$lock" || skip "another run of this test held its lock for 10 minutes"
 status=$(dpkg-query -W -f='${Status}' korvel 2>/dev/null || true)
 [ "$status" != "install ok installed" ] || skip "korvel is already installed here; this test leaves it alone"
 
-WORK=$(mktemp -d)
-PIDS=()
+make_scratch
 INSTALLED=0
-FAILURES=0
-pass() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*"
-    FAILURES=$((FAILURES + 1))
-}
 
 # dpkg has no lock timeout of its own: other package work on the machine may hold the lock.
 dpkg_locked() {
@@ -63,13 +51,6 @@ dpkg_locked() {
     done
 }
 
-stop_processes() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    PIDS=()
-}
-
 remove_package() {
     [ "$INSTALLED" = 1 ] || return 0
     INSTALLED=0
@@ -80,23 +61,7 @@ remove_package() {
     fi
 }
 
-cleanup() {
-    stop_processes
-    remove_package
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-wait_until() {
-    local tries=$(($1 * 5))
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.2
-        tries=$((tries - 1))
-    done
-    return 1
-}
+cleanup_after_stop() { remove_package; }
 
 INSTALLED=1
 if ! dpkg_locked dpkg -i "$DEB"; then
@@ -114,34 +79,17 @@ WM_CLASS=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
 [ "$(PATH="/usr/games:$PATH"; command -v "$COMMAND")" = /usr/games/korvel ] ||
     fail "the desktop entry's command '$COMMAND' is not the installed /usr/games/korvel"
 
-# A display of our own: Xvfb picks a free number and writes it to the pipe.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=("$!")
-read -r -t 10 -u "$fd" number || { cat "$WORK/xvfb.log"; skip "Xvfb did not start"; }
-export DISPLAY=":$number"
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=("$!")
-wait_until 5 wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
+start_desktop 1024x768 x
 
-SDL_AUDIODRIVER=dummy PATH="/usr/games:$PATH" "$COMMAND" >"$WORK/korvel.log" 2>&1 &
-KORVEL_PID=$!
-PIDS+=("$KORVEL_PID")
-WINDOW=$(timeout 10 xdotool search --sync --name '^Korvel$' 2>/dev/null | head -1)
-if [ -z "$WINDOW" ]; then
+if ! start_program 10 env SDL_AUDIODRIVER=dummy PATH="/usr/games:$PATH" "$COMMAND"; then
     fail "the installed game shows no window ($(tail -3 "$WORK/korvel.log"))"
     exit 1
 fi
-OX=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {print $4}')
-OY=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left Y/ {print $4}')
 
 # The title screen: the green title "Korvel" (0,170,0) and the white menu labels.
 title_shown() {
-    import -window root "$WORK/shot.png" 2>/dev/null || return 1
-    local green white
-    green=$(convert "$WORK/shot.png" -crop "650x110+$((OX + 200))+$((OY + 60))" -depth 8 txt:- | grep -c '(0,170,0)')
-    white=$(convert "$WORK/shot.png" -crop "115x185+$((OX + 345))+$((OY + 250))" -depth 8 txt:- | grep -c '(255,255,255)')
-    [ "$green" -ge 100 ] && [ "$white" -ge 100 ]
+    shot && [ "$(count_colour 200 60 650 110 0,170,0)" -ge 100 ] &&
+        [ "$(count_colour 345 250 115 185 255,255,255)" -ge 100 ]
 }
 if wait_until 10 title_shown; then
     pass "the installed game shows its title screen"
@@ -158,15 +106,7 @@ else
 fi
 
 wmctrl -i -c "$WINDOW"
-EXIT_CODE=timeout
-for _ in $(seq 25); do
-    if ! kill -0 "$KORVEL_PID" 2>/dev/null; then
-        wait "$KORVEL_PID"
-        EXIT_CODE=$?
-        break
-    fi
-    sleep 0.2
-done
+wait_exit 5
 if [ "$EXIT_CODE" = 0 ]; then
     pass "closing the window ends the installed game with 0"
 else
@@ -175,8 +115,4 @@ fi
 
 stop_processes
 remove_package
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -12,59 +12,14 @@ set -u
 
 KORVEL=${1:?usage: wayland_window_test.sh path/to/korvel}
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-for tool in Xvfb weston xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-if [ ! -x "$KORVEL" ]; then
-    echo "FAIL: $KORVEL is not an executable program"
-    exit 1
-fi
-
-WORK=$(mktemp -d)
-PIDS=()
-FAILURES=0
-
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-pass() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*"
-    FAILURES=$((FAILURES + 1))
-}
-
-# Polls `command...` every 0.2 s for up to `seconds`.
-wait_until() {
-    local tries=$(($1 * 5))
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.2
-        tries=$((tries - 1))
-    done
-    return 1
-}
+. "$(dirname "$0")/../lib/x_session.sh"
+require_tools Xvfb weston xdotool import convert
+require_program "$KORVEL"
+make_scratch
 
 # --- An X server, and Weston in a window of it ----------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=("$!")
-wait_until 10 test -s "$WORK/display" || skip "Xvfb did not start ($(tail -1 "$WORK/xvfb.log"))"
-export DISPLAY=":$(head -1 "$WORK/display")"
+start_xvfb 2048x1536 xvfb
 
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -84,39 +39,13 @@ start_weston 1 1024 768
 
 # --- The program ------------------------------------------------------------------------------
 
-KORVEL_PID=""
-OX=0  # the client area's top-left corner on the screen, found from the title's pixels
-OY=0
-SHOT=0
+SHOT_NAME=wayland
 
 start_korvel() {
     env -u DISPLAY WAYLAND_DISPLAY="$SOCKET" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$WORK/audio.raw" "$KORVEL" >"$WORK/korvel.log" 2>&1 &
     KORVEL_PID=$!
     PIDS+=("$KORVEL_PID")
-}
-
-EXIT_CODE=""
-wait_exit() {
-    local tries=$(($1 * 5))
-    EXIT_CODE=timeout
-    while [ "$tries" -gt 0 ]; do
-        if ! kill -0 "$KORVEL_PID" 2>/dev/null; then
-            wait "$KORVEL_PID"
-            EXIT_CODE=$?
-            return
-        fi
-        sleep 0.2
-        tries=$((tries - 1))
-    done
-}
-
-shot() {
-    import -window root "$WORK/shot.png" 2>/dev/null || return 1
-    if [ -n "${KORVEL_SHOT_DIR:-}" ]; then
-        SHOT=$((SHOT + 1))
-        mkdir -p "$KORVEL_SHOT_DIR" && cp "$WORK/shot.png" "$KORVEL_SHOT_DIR/wayland$SHOT.png"
-    fi
 }
 
 # The title's green (0,170,0) pixels span 502 x 68 from client (209, 72); finding them places
@@ -135,23 +64,7 @@ find_title() {
     OY=$((${4#+} - 72 * ZOOM))
 }
 
-pixel() {
-    convert "$WORK/shot.png" -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt:- 2>/dev/null |
-        tail -1 | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-
-screen_shows() {
-    shot || return 1
-    while [ $# -ge 3 ]; do
-        [ "$(pixel "$1" "$2")" = "$3" ] || return 1
-        shift 3
-    done
-}
-
-screen_has_serpent() {
-    shot && [ "$(convert "$WORK/shot.png" -crop "200x40+$((OX + 10))+$((OY + 10))" -depth 8 txt:- |
-        grep -c '(0,255,0)')" -ge 10 ]
-}
+screen_has_serpent() { screen_has 10 10 200 40 0,255,0 10; }
 
 FRAME=0,128,0
 BRICK_FILL=192,192,192
@@ -248,9 +161,4 @@ else
 fi
 kill "$KORVEL_PID" 2>/dev/null
 
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
-exit 0
+finish

@@ -19,81 +19,15 @@ set -u
 
 KORVEL=${1:?usage: window_manager_test.sh path/to/korvel}
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl import convert; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-if [ ! -x "$KORVEL" ]; then
-    echo "FAIL: $KORVEL is not an executable program"
-    exit 1
-fi
-
-WORK=$(mktemp -d)
-PIDS=()
-FAILURES=0
-
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-pass() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*"
-    FAILURES=$((FAILURES + 1))
-}
-
-wait_until() {
-    local tries=$(($1 * 5))
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.2
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-# Starts an Xvfb of the given size on a free display, with openbox; DISPLAY names it.
-start_desktop() {
-    local size=$1 name=$2
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/$name.display" \
-        >"$WORK/$name.log" 2>&1 &
-    PIDS+=("$!")
-    wait_until 10 test -s "$WORK/$name.display" || skip "Xvfb did not start ($(tail -1 "$WORK/$name.log"))"
-    export DISPLAY=":$(head -1 "$WORK/$name.display")"
-    openbox >"$WORK/$name.openbox.log" 2>&1 &
-    PIDS+=("$!")
-    wait_until 5 wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
-}
-
-KORVEL_PID=""
-WINDOW=""
-OX=0
-OY=0
+. "$(dirname "$0")/../lib/x_session.sh"
+require_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert
+require_program "$KORVEL"
+make_scratch
 
 start_korvel() {
-    env SDL_AUDIODRIVER=dummy "$@" "$KORVEL" >"$WORK/korvel.log" 2>&1 &
-    KORVEL_PID=$!
-    PIDS+=("$KORVEL_PID")
-    WINDOW=$(timeout 10 xdotool search --sync --name '^Korvel$' 2>/dev/null | head -1)
-    if [ -z "$WINDOW" ]; then
-        fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
-        return 1
-    fi
-    OX=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {print $4}')
-    OY=$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left Y/ {print $4}')
+    start_program 10 env SDL_AUDIODRIVER=dummy "$@" "$KORVEL" && return 0
+    fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
+    return 1
 }
 
 stop_korvel() {
@@ -101,50 +35,16 @@ stop_korvel() {
     wait "$KORVEL_PID" 2>/dev/null
 }
 
-EXIT_CODE=""
-wait_exit() {
-    local tries=$(($1 * 5))
-    EXIT_CODE=timeout
-    while [ "$tries" -gt 0 ]; do
-        if ! kill -0 "$KORVEL_PID" 2>/dev/null; then
-            wait "$KORVEL_PID"
-            EXIT_CODE=$?
-            return
-        fi
-        sleep 0.2
-        tries=$((tries - 1))
-    done
+# The colour "r,g,b" at screen pixel (x, y) of a fresh screenshot is `colour`.
+shows() {
+    shot
+    [ "$(screen_pixel "$1" "$2")" = "$3" ]
 }
 
-# The colour "r,g,b" at screen pixel (x, y) of a fresh screenshot.
-screen_pixel() {
-    import -window root "$WORK/shot.png" 2>/dev/null
-    convert "$WORK/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 |
-        sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-shows() { [ "$(screen_pixel "$1" "$2")" = "$3" ]; }
-
-# The title's green covers at least 100 pixels of its band (client origin OX, OY).
-title_shown() {
-    import -window root "$WORK/shot.png" 2>/dev/null &&
-        [ "$(convert "$WORK/shot.png" -crop "650x110+$((OX + 200))+$((OY + 60))" -depth 8 txt:- |
-            grep -c "($GREEN_TITLE)")" -ge 100 ]
-}
+# The title's green covers at least 100 pixels of its band.
+title_shown() { screen_has 200 60 650 110 "$GREEN_TITLE" 100; }
 
 caption_is() { [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ]; }
-
-# A visible window of the program other than the main one; OTHER names it.
-OTHER=""
-other_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$KORVEL_PID" 2>/dev/null); do
-        if [ "$id" != "$WINDOW" ]; then
-            OTHER=$id
-            return 0
-        fi
-    done
-    return 1
-}
 
 STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
 FRAME=0,128,0
@@ -198,16 +98,16 @@ if start_korvel; then
         fail "a click before any motion: the caption reads '$(xdotool getwindowname "$WINDOW")'"
     fi
 
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
+    focus_window "$WINDOW"
     xdotool key Escape
-    if wait_until 5 other_window; then
+    if wait_until 5 other_window "$WINDOW"; then
         props=$(xprop -id "$OTHER" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
         if grep -q "_NET_WM_WINDOW_TYPE_NORMAL" <<<"$props" && grep -q "not found" <<<"$props"; then
             pass "the confirmation box (no owner) is a normal window"
         else
             fail "the confirmation box: $(tr '\n' ' ' <<<"$props")"
         fi
-        xdotool windowactivate --sync "$OTHER" >/dev/null 2>&1
+        focus_window "$OTHER"
         xdotool key Escape  # Cancel: play on
         wait_until 5 sh -c "! xwininfo -id $OTHER 2>/dev/null | grep -q IsViewable"
     else
@@ -215,9 +115,9 @@ if start_korvel; then
     fi
 
     # Up into the top border with the keypad (Num Lock off): the game-over dialog.
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
+    focus_window "$WINDOW"
     xdotool key KP_Up
-    if wait_until 10 other_window; then
+    if wait_until 10 other_window "$WINDOW"; then
         pass "the keypad's up arrow steers"
         props=$(xprop -id "$OTHER" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE)
         if grep -q "window id # $(printf '0x%x' "$WINDOW")" <<<"$props" &&
@@ -287,9 +187,4 @@ if wait_until 10 shows $((OX + 2 * 300)) $((OY + 2 * 100)) "$BLACK"; then
     stop_korvel
 fi
 
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
-exit 0
+finish

@@ -215,43 +215,62 @@ Image DiffImage(const Image& reference, const Image& observed, const std::vector
     return diff;
 }
 
-std::vector<std::string> KnownKinds(const std::string& listText, const std::string& scene) {
-    std::vector<std::string> kinds;
+std::optional<std::vector<KnownDifference>> KnownDifferences(const std::string& listText,
+                                                             const std::string& scene,
+                                                             std::string* error) {
+    std::vector<KnownDifference> known;
     std::istringstream lines(listText);
     std::string line;
-    while (std::getline(lines, line)) {
+    for (int number = 1; std::getline(lines, line); ++number) {
         line = line.substr(0, line.find('#'));
         std::istringstream fields(line);
         std::string lineScene;
-        std::string kind;
-        if (fields >> lineScene >> kind && lineScene == scene) {
-            kinds.push_back(kind);
+        if (!(fields >> lineScene)) {
+            continue;  // blank or comment only
+        }
+        KnownDifference difference;
+        std::string rest;
+        if (!(fields >> difference.kind >> difference.maxPixels) || difference.maxPixels < 0 ||
+            fields >> rest) {
+            *error = "line " + std::to_string(number) +
+                     ": not \"SCENE KIND MAX_PIXELS\" (a bound of 0 or more differing pixels)";
+            return std::nullopt;
+        }
+        if (lineScene == scene) {
+            known.push_back(difference);
         }
     }
-    return kinds;
+    return known;
 }
 
-Verdict Judge(const Comparison& comparison, const std::vector<std::string>& knownKinds) {
+Verdict Judge(const Comparison& comparison, const std::vector<KnownDifference>& known) {
     Verdict verdict;
-    std::set<std::string> seen;
+    std::map<std::string, int> pixelsPerKind;
     std::set<std::string> unexpected;
+    auto isKnown = [&known](const std::string& kind) {
+        return kind != "background" &&
+               std::any_of(known.begin(), known.end(),
+                           [&kind](const KnownDifference& k) { return k.kind == kind; });
+    };
     for (const Region& region : comparison.regions) {
         for (const std::string& kind : region.kinds) {
-            seen.insert(kind);
-            bool known = kind != "background" &&
-                         std::find(knownKinds.begin(), knownKinds.end(), kind) != knownKinds.end();
-            if (!known) {
+            pixelsPerKind[kind] += region.pixels;
+            if (!isKnown(kind)) {
                 unexpected.insert(kind);
             }
         }
     }
     verdict.unexpectedKinds.assign(unexpected.begin(), unexpected.end());
-    for (const std::string& kind : knownKinds) {
-        if (!seen.count(kind)) {
-            verdict.staleKinds.push_back(kind);
+    for (const KnownDifference& k : known) {
+        auto seen = pixelsPerKind.find(k.kind);
+        if (seen == pixelsPerKind.end()) {
+            verdict.staleKinds.push_back(k.kind);
+        } else if (seen->second > k.maxPixels) {
+            verdict.overBound.push_back({k.kind, seen->second, k.maxPixels});
         }
     }
-    verdict.passed = verdict.unexpectedKinds.empty() && verdict.staleKinds.empty();
+    verdict.passed =
+        verdict.unexpectedKinds.empty() && verdict.staleKinds.empty() && verdict.overBound.empty();
     return verdict;
 }
 

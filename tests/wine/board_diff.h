@@ -60,18 +60,39 @@ Comparison CompareImages(const Image& reference, const Image& observed,
 // Both images must have the same size.
 Image DiffImage(const Image& reference, const Image& observed, const std::vector<Box>& ignored);
 
-// The known differences of one scene: lines "SCENE KIND", '#' starts a comment.
-std::vector<std::string> KnownKinds(const std::string& listText, const std::string& scene);
+// A difference still expected in one scene: shapes of `kind` may differ in up to `maxPixels`
+// pixels (those of every region near the kind), so that a change in the shapes still shows.
+struct KnownDifference {
+    std::string kind;
+    int maxPixels = 0;
+};
+
+// The known differences of one scene: lines "SCENE KIND MAX_PIXELS", '#' starts a comment. A
+// line of another form, in any scene, gives nullopt and `error` naming its line.
+std::optional<std::vector<KnownDifference>> KnownDifferences(const std::string& listText,
+                                                             const std::string& scene,
+                                                             std::string* error);
+
+// A known kind that differs in more pixels than its bound allows.
+struct OverBound {
+    std::string kind;
+    int pixels = 0;
+    int maxPixels = 0;
+
+    bool operator==(const OverBound&) const = default;
+};
 
 struct Verdict {
     bool passed = true;
     std::vector<std::string> unexpectedKinds;  // in a region that is not wholly known
     std::vector<std::string> staleKinds;       // listed as known but no longer differing
+    std::vector<OverBound> overBound;          // known, but differing in more pixels than listed
 };
 
 // A region passes when each of its kinds is known ("background" never is); a known kind that
-// no region shows any more fails too, so the list cannot outlive the difference.
-Verdict Judge(const Comparison& comparison, const std::vector<std::string>& knownKinds);
+// no region shows any more fails too, so the list cannot outlive the difference, and so does
+// one whose regions hold more pixels than its bound.
+Verdict Judge(const Comparison& comparison, const std::vector<KnownDifference>& known);
 
 // The comparison for people: totals, per-kind counts and the regions, the largest first (up to
 // `maxRegions` of them).

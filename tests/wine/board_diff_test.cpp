@@ -140,56 +140,112 @@ TEST(CompareTest, DiffImageMarksDifferencesAndIgnoredBoxes) {
 TEST(KnownListTest, TakesTheScenesLinesAndSkipsComments) {
     const std::string list =
         "# known differences\n"
-        "intro brick   # the pen rule\n"
-        "title frame\n"
+        "intro brick 700   # the pen rule\n"
+        "title frame 8\n"
         "\n"
-        "intro serpent\n"
-        "intro\n";
-    EXPECT_EQ(KnownKinds(list, "intro"), (std::vector<std::string>{"brick", "serpent"}));
-    EXPECT_EQ(KnownKinds(list, "title"), std::vector<std::string>{"frame"});
-    EXPECT_TRUE(KnownKinds(list, "other").empty());
+        "   # an indented comment\n"
+        "intro serpent 0\n";
+    std::string error;
+    auto kinds = [](const std::optional<std::vector<KnownDifference>>& known) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const KnownDifference& k : known.value()) {
+            out.emplace_back(k.kind, k.maxPixels);
+        }
+        return out;
+    };
+    using Kinds = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(kinds(KnownDifferences(list, "intro", &error)),
+              (Kinds{{"brick", 700}, {"serpent", 0}}));
+    EXPECT_EQ(kinds(KnownDifferences(list, "title", &error)), (Kinds{{"frame", 8}}));
+    EXPECT_TRUE(KnownDifferences(list, "other", &error).value().empty());
+}
+
+TEST(KnownListTest, RefusesALineWithoutABound) {
+    const struct {
+        const char* line;
+        const char* what;
+    } cases[] = {
+        {"intro\n", "no kind"},
+        {"intro brick\n", "no bound"},
+        {"intro brick many\n", "a bound that is no number"},
+        {"intro brick -1\n", "a negative bound"},
+        {"intro brick 700 800\n", "more than three fields"},
+    };
+    for (const auto& c : cases) {
+        // The bad line is the third, and in another scene than the one asked for.
+        const std::string list = std::string("title frame 8\n# comment\n") + c.line;
+        std::string error;
+        EXPECT_FALSE(KnownDifferences(list, "title", &error).has_value()) << c.what;
+        EXPECT_NE(error.find("line 3"), std::string::npos) << c.what << ": " << error;
+    }
 }
 
 TEST(KnownListTest, JudgesRegionsAgainstTheKnownKinds) {
-    auto regions = [](std::vector<std::vector<std::string>> kinds) {
+    // One region of `pixels` pixels per entry, near the kinds given.
+    using Regions = std::vector<std::pair<int, std::vector<std::string>>>;
+    auto regions = [](Regions list) {
         Comparison c;
-        for (auto& k : kinds) {
-            c.regions.push_back({{0, 0, 1, 1}, 1, k});
+        for (auto& [pixels, kinds] : list) {
+            c.regions.push_back({{0, 0, 1, 1}, pixels, kinds});
         }
         return c;
     };
     struct Case {
         const char* what;
         Comparison comparison;
-        std::vector<std::string> known;
+        std::vector<KnownDifference> known;
         bool passed;
         std::vector<std::string> unexpected;
         std::vector<std::string> stale;
+        std::vector<OverBound> over;
     };
     const std::vector<Case> cases = {
-        {"alike, nothing known", regions({}), {}, true, {}, {}},
-        {"known brick differs", regions({{"brick"}}), {"brick"}, true, {}, {}},
-        {"unknown brick", regions({{"brick"}}), {}, false, {"brick"}, {}},
-        {"a mixed region needs both", regions({{"brick", "food"}}), {"brick"}, false, {"food"}, {}},
+        {"alike, nothing known", regions({}), {}, true, {}, {}, {}},
+        {"known brick differs", regions({{1, {"brick"}}}), {{"brick", 1}}, true, {}, {}, {}},
+        {"unknown brick", regions({{1, {"brick"}}}), {}, false, {"brick"}, {}, {}},
+        {"a mixed region needs both",
+         regions({{1, {"brick", "food"}}}),
+         {{"brick", 10}},
+         false,
+         {"food"},
+         {},
+         {}},
         {"background is never known",
-         regions({{"background"}}),
-         {"background"},
+         regions({{1, {"background"}}}),
+         {{"background", 10}},
          false,
          {"background"},
+         {},
          {}},
         {"a known kind gone is stale",
-         regions({{"brick"}}),
-         {"brick", "serpent"},
+         regions({{1, {"brick"}}}),
+         {{"brick", 10}, {"serpent", 10}},
          false,
          {},
-         {"serpent"}},
-        {"stale when alike", regions({}), {"brick"}, false, {}, {"brick"}},
+         {"serpent"},
+         {}},
+        {"stale when alike", regions({}), {{"brick", 10}}, false, {}, {"brick"}, {}},
+        {"the bound counts the pixels of every region near the kind",
+         regions({{300, {"brick"}}, {400, {"brick"}}, {5, {"brick", "serpent"}}}),
+         {{"brick", 705}, {"serpent", 5}},
+         true,
+         {},
+         {},
+         {}},
+        {"one pixel over the bound fails",
+         regions({{300, {"brick"}}, {400, {"brick"}}, {6, {"brick", "serpent"}}}),
+         {{"brick", 705}, {"serpent", 10}},
+         false,
+         {},
+         {},
+         {{"brick", 706, 705}}},
     };
     for (const Case& c : cases) {
         Verdict v = Judge(c.comparison, c.known);
         EXPECT_EQ(v.passed, c.passed) << c.what;
         EXPECT_EQ(v.unexpectedKinds, c.unexpected) << c.what;
         EXPECT_EQ(v.staleKinds, c.stale) << c.what;
+        EXPECT_EQ(v.overBound, c.over) << c.what;
     }
 }
 

@@ -218,14 +218,24 @@ int main(int argc, char** argv) {
                 wine_check::FormatReport(comparison, 20).c_str());
 
     const std::string listPath = argv[4];
-    wine_check::Verdict verdict =
-        wine_check::Judge(comparison, wine_check::KnownKinds(FileText(listPath), scene.name));
+    std::string listError;
+    const auto known = wine_check::KnownDifferences(FileText(listPath), scene.name, &listError);
+    if (!known) {
+        std::fprintf(stderr, "%s: %s\n", listPath.c_str(), listError.c_str());
+        return 2;
+    }
+    wine_check::Verdict verdict = wine_check::Judge(comparison, *known);
     for (const std::string& kind : verdict.unexpectedKinds) {
         std::printf("%s: unexpected difference near %s\n", scene.name.c_str(), kind.c_str());
     }
     for (const std::string& kind : verdict.staleKinds) {
         std::printf("%s: '%s %s' is listed in %s but no longer differs: remove that line\n",
                     scene.name.c_str(), scene.name.c_str(), kind.c_str(), listPath.c_str());
+    }
+    for (const wine_check::OverBound& over : verdict.overBound) {
+        std::printf("%s: %s differs in %d pixels, more than the %d that '%s %s %d' in %s allows\n",
+                    scene.name.c_str(), over.kind.c_str(), over.pixels, over.maxPixels,
+                    scene.name.c_str(), over.kind.c_str(), over.maxPixels, listPath.c_str());
     }
     if (verdict.passed && !comparison.regions.empty()) {
         std::printf("%s: every difference is listed as known in %s\n", scene.name.c_str(),

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Wine check's comparison tool without Wine: our layer's own screens compared with
-# themselves are alike, a blank screen differs near the bricks, a stale known difference fails,
-# and input it cannot read is refused.
+# themselves are alike, a blank screen differs near the bricks, a known difference over its
+# bound or a stale one fails, and input it cannot read is refused.
 #
 #   board_tool_test.sh path/to/korvel_wine_board
 set -u
@@ -28,7 +28,9 @@ expect() {
     head -c $((801 * 601 * 3)) /dev/zero
 } >"$WORK/black.ppm"
 : >"$WORK/none.txt"
-printf 'intro brick\n' >"$WORK/brick.txt"
+printf 'intro brick 1000000\n' >"$WORK/brick.txt"
+printf '# few\nintro brick 10\n' >"$WORK/few-bricks.txt"
+printf 'intro brick\n' >"$WORK/unbounded.txt"
 
 for scene in title intro play; do
     # The black screen gives the reference; that reference against itself is alike.
@@ -37,8 +39,12 @@ for scene in title intro play; do
 done
 expect 1 "intro: unexpected difference near brick" intro "$WORK/black.ppm" "$WORK/x" "$WORK/none.txt"
 expect 0 "every difference is listed as known" intro "$WORK/black.ppm" "$WORK/x" "$WORK/brick.txt"
+expect 1 "more than the 10 that 'intro brick 10' in $WORK/few-bricks.txt allows" \
+    intro "$WORK/black.ppm" "$WORK/x" "$WORK/few-bricks.txt"
 expect 1 "'intro brick' is listed in $WORK/brick.txt but no longer differs" \
     intro "$WORK/intro-reference.ppm" "$WORK/x" "$WORK/brick.txt"
+expect 2 "line 1: not \"SCENE KIND MAX_PIXELS\"" \
+    intro "$WORK/black.ppm" "$WORK/x" "$WORK/unbounded.txt"
 expect 0 "matches step 0 of 0..15" play "$WORK/play-reference.ppm" "$WORK/x" "$WORK/none.txt"
 
 printf 'P6\n801 601\n255\n' >"$WORK/short.ppm"

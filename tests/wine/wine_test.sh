@@ -9,25 +9,20 @@
 #
 # WORK_DIR keeps the Wine prefix and the locale between runs (the first wineboot is the slow
 # part) and the screenshots, references and diff images of the last run. KNOWN_LIST names the
-# differences still expected ("SCENE KIND" lines, see board_diff.h).
+# differences still expected ("SCENE KIND MAX_PIXELS" lines, see board_diff.h).
 # Exit code 0: passed; 1: failed; 77: skipped (wine, a tool or the display is missing).
 set -u
 
 EXE=${1:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
 TOOL=${2:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
-WORK=${3:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
+STATE=${3:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
 KNOWN=${4:?usage: wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST}
 STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
 
-skip() {
-    echo "SKIP (wine check): $*"
-    exit 77
-}
-
-for tool in wine wineboot wineserver Xvfb openbox xdotool xwininfo xprop wmctrl import convert \
-    timeout flock; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (tools/install-deps.sh test)"
-done
+SKIP_LABEL="SKIP (wine check)"
+. "$(dirname "$0")/../lib/x_session.sh"
+require_tools wine wineboot wineserver Xvfb openbox xdotool xwininfo xprop wmctrl import convert \
+    timeout flock
 [ -x /usr/lib/wine/wine ] || skip "the 32-bit wine loader is missing (the wine32:i386 package)"
 for file in "$EXE" "$TOOL" "$KNOWN"; do
     if [ ! -e "$file" ]; then
@@ -36,121 +31,62 @@ for file in "$EXE" "$TOOL" "$KNOWN"; do
     fi
 done
 
-mkdir -p "$WORK" || exit 1
-WORK=$(cd "$WORK" && pwd)
+mkdir -p "$STATE" || exit 1
+STATE=$(cd "$STATE" && pwd)
 EXE=$(cd "$(dirname "$EXE")" && pwd)/$(basename "$EXE")
 # One run at a time per work folder: they share the prefix.
-exec 9>"$WORK/lock"
-flock -w 150 9 || skip "another run holds $WORK/lock"
-RUN="$WORK/last-run"
-rm -rf "$RUN"
-mkdir -p "$RUN"
+exec 9>"$STATE/lock"
+flock -w 150 9 || skip "another run holds $STATE/lock"
+# This run's logs, screenshots, references and diff images, kept until the next run.
+WORK="$STATE/last-run"
+rm -rf "$WORK"
+mkdir -p "$WORK"
 
-PIDS=()
-FAILURES=0
-export WINEPREFIX="$WORK/prefix"
+export WINEPREFIX="$STATE/prefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no wine-mono or wine-gecko install prompts
 
-cleanup() {
-    local pid
-    wineserver -k 2>/dev/null  # this prefix's server only
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
-}
-trap cleanup EXIT
+cleanup_before_stop() { wineserver -k 2>/dev/null; }  # this prefix's server only
 
-pass() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*"
-    FAILURES=$((FAILURES + 1))
-}
-
-# Polls `command...` every 0.2 s for up to `seconds`.
-wait_until() {
-    local tries=$(($1 * 5))
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.2
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-# --- The locale: the system's, or one built from the `locales` sources into WORK ---------------
+# --- The locale: the system's, or one built from the `locales` sources into WORK_DIR ------------
 
 if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
     export LANG=zh_CN.UTF-8
 else
-    if [ ! -e "$WORK/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
-        mkdir -p "$WORK/locale"
-        timeout 60 localedef -i zh_CN -f UTF-8 "$WORK/locale/zh_CN.UTF-8" >"$RUN/localedef.log" 2>&1 ||
-            skip "no zh_CN.UTF-8 locale and localedef could not build one ($(tail -1 "$RUN/localedef.log"))"
+    if [ ! -e "$STATE/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+        mkdir -p "$STATE/locale"
+        timeout 60 localedef -i zh_CN -f UTF-8 "$STATE/locale/zh_CN.UTF-8" >"$WORK/localedef.log" 2>&1 ||
+            skip "no zh_CN.UTF-8 locale and localedef could not build one ($(tail -1 "$WORK/localedef.log"))"
     fi
-    export LOCPATH="$WORK/locale" LANG=zh_CN.UTF-8
+    export LOCPATH="$STATE/locale" LANG=zh_CN.UTF-8
 fi
 unset LC_ALL LANGUAGE
 
 # --- An X server of our own (it picks a free display) and a window manager ---------------------
 
-Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$RUN/display" >"$RUN/xvfb.log" 2>&1 &
-PIDS+=("$!")
-wait_until 10 test -s "$RUN/display" || skip "Xvfb did not start ($(tail -1 "$RUN/xvfb.log"))"
-export DISPLAY=":$(head -1 "$RUN/display")"
-openbox >"$RUN/openbox.log" 2>&1 &
-PIDS+=("$!")
-wait_until 10 wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
+start_xvfb 1280x1024 xvfb
+start_openbox xvfb 10
 
-# --- The prefix: made once, kept in WORK ------------------------------------------------------
+# --- The prefix: made once, kept in WORK_DIR --------------------------------------------------
 
-if [ ! -e "$WORK/prefix/.korvel-ready" ]; then
-    rm -rf "$WORK/prefix"
-    echo "wine check: creating the Wine prefix in $WORK/prefix (once)"
-    if ! timeout 100 wineboot -i >"$RUN/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
-        skip "wine cannot run here: wineboot failed or took over 100 s ($(tail -2 "$RUN/wineboot.log"))"
+if [ ! -e "$STATE/prefix/.korvel-ready" ]; then
+    rm -rf "$STATE/prefix"
+    echo "wine check: creating the Wine prefix in $STATE/prefix (once)"
+    if ! timeout 100 wineboot -i >"$WORK/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
+        skip "wine cannot run here: wineboot failed or took over 100 s ($(tail -2 "$WORK/wineboot.log"))"
     fi
-    touch "$WORK/prefix/.korvel-ready"
+    touch "$STATE/prefix/.korvel-ready"
 fi
 
 # --- Helpers on the program's window ------------------------------------------------------------
 
-WINE_PID=""
-WINDOW=""
-OX=0  # the client area's top-left corner on the screen
-OY=0
-SHOT="$RUN/screen.png"
+SHOT_FILE="$WORK/screen.png"
+SHOT_NAME=wine
 
 # The client area as PPM, for the comparison tool.
 client_ppm() {
-    convert "$SHOT" -crop "${CLIENT_W}x${CLIENT_H}+$OX+$OY" +repage "ppm:$1"
-}
-
-shot() { import -window root "$SHOT" 2>/dev/null; }
-
-# How many pixels of colour "r,g,b" the client rectangle x y width height holds.
-count_colour() {
-    convert "$SHOT" -crop "$3x$4+$((OX + $1))+$((OY + $2))" -depth 8 txt:- 2>/dev/null |
-        grep -c "^[^(]*($5[,)]"
-}
-
-pixel() {
-    convert "$SHOT" -crop "1x1+$((OX + $1))+$((OY + $2))" -depth 8 txt:- 2>/dev/null |
-        tail -1 | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
-
-# Takes a screenshot and tests that every "x y r,g,b" triple given holds.
-screen_shows() {
-    shot || return 1
-    while [ $# -ge 3 ]; do
-        [ "$(pixel "$1" "$2")" = "$3" ] || return 1
-        shift 3
-    done
+    convert "$SHOT_FILE" -crop "${CLIENT_W}x${CLIENT_H}+$OX+$OY" +repage "ppm:$1"
 }
 
 # The caption as the window manager reads it (_NET_WM_NAME, UTF-8).
@@ -159,38 +95,23 @@ caption() {
 }
 caption_is() { [ "$(caption)" = "$1" ]; }
 
-EXIT_CODE=""
-wait_exit() {
-    local tries=$(($1 * 5))
-    EXIT_CODE=timeout
-    while [ "$tries" -gt 0 ]; do
-        if ! kill -0 "$WINE_PID" 2>/dev/null; then
-            wait "$WINE_PID"
-            EXIT_CODE=$?
-            return
-        fi
-        sleep 0.2
-        tries=$((tries - 1))
-    done
-}
-
 # Compares the client area of the last screenshot with our layer's drawing of SCENE.
 compare_scene() {
     local scene=$1
-    client_ppm "$RUN/$scene-wine.ppm" || {
+    client_ppm "$WORK/$scene-wine.ppm" || {
         fail "$scene: could not cut the client area out of the screenshot"
         return
     }
-    "$TOOL" "$scene" "$RUN/$scene-wine.ppm" "$RUN/$scene" "$KNOWN" >"$RUN/$scene-report.txt" 2>&1
+    "$TOOL" "$scene" "$WORK/$scene-wine.ppm" "$WORK/$scene" "$KNOWN" >"$WORK/$scene-report.txt" 2>&1
     local rc=$?
-    sed 's/^/    /' "$RUN/$scene-report.txt"
+    sed 's/^/    /' "$WORK/$scene-report.txt"
     for image in wine reference diff; do
-        [ -e "$RUN/$scene-$image.ppm" ] && convert "$RUN/$scene-$image.ppm" "$RUN/$scene-$image.png"
+        [ -e "$WORK/$scene-$image.ppm" ] && convert "$WORK/$scene-$image.ppm" "$WORK/$scene-$image.png"
     done
     if [ "$rc" -eq 0 ]; then
         pass "$scene: the screen under Wine matches our layer's, or differs only as $KNOWN lists"
     else
-        fail "$scene: the screen under Wine differs from our layer's (diff image: $RUN/$scene-diff.png)"
+        fail "$scene: the screen under Wine differs from our layer's (diff image: $WORK/$scene-diff.png)"
     fi
 }
 
@@ -202,18 +123,10 @@ BRICK_FILL=192,192,192
 # --- The game: title, hover, click, intro board, caption, quit ----------------------------------
 
 xdotool mousemove 5 5
-WINE_OUTPUT="$RUN/korvel.log"
-wine "$EXE" >"$WINE_OUTPUT" 2>&1 &
-WINE_PID=$!
-PIDS+=("$WINE_PID")
-WINDOW=$(timeout 30 xdotool search --sync --name '^Korvel$' 2>/dev/null | head -1)
-if [ -z "$WINDOW" ]; then
-    fail "no window named Korvel appeared within 30 s ($(tail -2 "$WINE_OUTPUT"))"
+if ! start_program 30 wine "$EXE"; then
+    fail "no window named Korvel appeared within 30 s ($(tail -2 "$WORK/korvel.log"))"
     exit 1
 fi
-eval "$(xwininfo -id "$WINDOW" | awk '/Absolute upper-left X/ {print "OX=" $4}
-    /Absolute upper-left Y/ {print "OY=" $4} /Width:/ {print "CLIENT_W=" $2}
-    /Height:/ {print "CLIENT_H=" $2}')"
 echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIENT_H} at ($OX, $OY)"
 
 title_shown() {
@@ -258,12 +171,12 @@ else
 fi
 
 # Esc asks before quitting; OK (the default button) ends the program.
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || xdotool windowfocus --sync "$WINDOW"
+focus_window "$WINDOW"
 xdotool key Escape
-BOX=$(timeout 10 xdotool search --sync --name '^确认$' 2>/dev/null | head -1)
+BOX=$(find_window '^确认$' 10)
 if [ -n "$BOX" ]; then
     pass "Esc brings up the confirmation box"
-    xdotool windowactivate --sync "$BOX" >/dev/null 2>&1 || xdotool windowfocus --sync "$BOX"
+    focus_window "$BOX"
     xdotool key Return
     wait_exit 10
     if [ "$EXIT_CODE" = 0 ]; then
@@ -275,10 +188,5 @@ else
     fail "no confirmation box after Esc"
 fi
 
-echo "wine check: screenshots, references and diff images in $RUN"
-if [ "$FAILURES" -gt 0 ]; then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
-exit 0
+echo "wine check: screenshots, references and diff images in $WORK"
+finish

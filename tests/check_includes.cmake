@@ -1,0 +1,31 @@
+# Fails when a header or source under DIR includes anything matching the regular expression
+# FORBIDDEN; WHAT names what that is in the messages. One check for each layer rule, e.g.
+#
+#   cmake -DDIR=game -DFORBIDDEN="SDL|X11/" -DWHAT="a window system" -P check_includes.cmake
+if(NOT DEFINED DIR OR NOT IS_DIRECTORY "${DIR}")
+  message(FATAL_ERROR "check_includes: DIR ('${DIR}') must name a folder")
+endif()
+if(NOT FORBIDDEN OR NOT WHAT)
+  message(FATAL_ERROR "check_includes: FORBIDDEN and WHAT must be given")
+endif()
+get_filename_component(folder "${DIR}" NAME)
+
+file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.cpp")
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${folder}/ holds no .h or .cpp file: nothing to check in ${DIR}")
+endif()
+set(bad "")
+foreach(f ${files})
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${lines})
+    if(line MATCHES "${FORBIDDEN}")
+      list(APPEND bad "${f}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "${folder}/ must not include ${WHAT}:\n${bad}")
+endif()
+message(STATUS "${folder}/ does not include ${WHAT} (${count} files checked)")
