@@ -95,15 +95,23 @@ caption() {
 }
 caption_is() { [ "$(caption)" = "$1" ]; }
 
-# Compares the client area of the last screenshot with our layer's drawing of SCENE.
+# Compares the client area of the last screenshot with our layer's drawing of SCENE. With
+# TRIES > 1 a differing screen is shot again, up to TRIES shots: a moving scene can be caught
+# between two drawing calls of one step (the trailing black square drawn, the board's repaint
+# over it not yet), which no single moment of our layer shows; a real difference stays.
 compare_scene() {
-    local scene=$1
-    client_ppm "$WORK/$scene-wine.ppm" || {
-        fail "$scene: could not cut the client area out of the screenshot"
-        return
-    }
-    "$TOOL" "$scene" "$WORK/$scene-wine.ppm" "$WORK/$scene" "$KNOWN" >"$WORK/$scene-report.txt" 2>&1
-    local rc=$?
+    local scene=$1 tries=${2:-1} rc
+    while :; do
+        client_ppm "$WORK/$scene-wine.ppm" || {
+            fail "$scene: could not cut the client area out of the screenshot"
+            return
+        }
+        "$TOOL" "$scene" "$WORK/$scene-wine.ppm" "$WORK/$scene" "$KNOWN" >"$WORK/$scene-report.txt" 2>&1
+        rc=$?
+        tries=$((tries - 1))
+        [ "$rc" -ne 0 ] && [ "$tries" -gt 0 ] && shot || break
+        echo "    $scene: differs; shooting again ($tries more)"
+    done
     sed 's/^/    /' "$WORK/$scene-report.txt"
     for image in wine reference diff; do
         [ -e "$WORK/$scene-$image.ppm" ] && convert "$WORK/$scene-$image.ppm" "$WORK/$scene-$image.png"
@@ -165,7 +173,7 @@ fi
 
 if wait_until 8 caption_is "$STATUS_CAPTION"; then
     pass "the caption is the status line: $STATUS_CAPTION"
-    shot && compare_scene play
+    shot && compare_scene play 3
 else
     fail "the caption reads '$(caption)'"
 fi
