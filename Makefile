@@ -21,7 +21,7 @@ play: deps-play
 	cmake --build build -j $(JOBS) --target korvel
 	./build/korvel
 
-test: test-plain test-asan build-windows test-wine test-fuzz test-soak
+test: format-check test-plain test-asan build-windows test-wine test-fuzz test-soak
 
 deps:
 	@bash tools/install-deps.sh test
@@ -97,7 +97,7 @@ bench: build
 	./build/bench/korvel_bench
 
 # The format check: every tracked C++ file as .clang-format says, with the pinned clang-format.
-# Not yet part of `make test` (see HACKING.md, "Formatting").
+# `make test` runs it first (see HACKING.md, "Formatting").
 format-check: deps
 	@bash tools/check-format.sh
 

@@ -20,11 +20,16 @@ void SteerRound(win32::host::HeadlessHost& host, Time at) {
     const CellPos head = gameState.serpent.cells[0];
     const Direction heading = gameState.serpent.heading;
     unsigned key = 0;
-    if (heading == DIR_RIGHT && head.x >= 760) key = VK_DOWN;
-    if (heading == DIR_DOWN && head.y >= 280) key = VK_LEFT;
-    if (heading == DIR_LEFT && head.x <= 30) key = VK_UP;
-    if (heading == DIR_UP && head.y <= 30) key = VK_RIGHT;
-    if (key != 0) host.KeyAt(at, key);
+    if (heading == DIR_RIGHT && head.x >= 760)
+        key = VK_DOWN;
+    if (heading == DIR_DOWN && head.y >= 280)
+        key = VK_LEFT;
+    if (heading == DIR_LEFT && head.x <= 30)
+        key = VK_UP;
+    if (heading == DIR_UP && head.y <= 30)
+        key = VK_RIGHT;
+    if (key != 0)
+        host.KeyAt(at, key);
 }
 
 void RunMinuteOfPlay(benchmark::State& state) {
@@ -44,7 +49,8 @@ void RunMinuteOfPlay(benchmark::State& state) {
             host.At(t, [&host, t] { SteerRound(host, t + kMillisecond); });
         }
         host.StopAt(end);
-        int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
+        int code =
+            WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
         benchmark::DoNotOptimize(code);
         // Every tick rewrites the caption: a game that crashed early would show few.
         state.counters["ticks"] = static_cast<double>(host.CaptionLog().size());

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     bool gameOverSeen = false;
     host.At(0, [&] {
         const auto surfaces = host.Surfaces();
-        if (surfaces.empty()) return;
+        if (surfaces.empty())
+            return;
         const RECT client = host.SurfaceRect(surfaces[0]);
         auto at = [&](POINT p) { return POINT{client.left + p.x, client.top + p.y}; };
         host.MoveMouseAt(Ms(100), client.left + 5, client.top + 5);

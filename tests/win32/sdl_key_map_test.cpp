@@ -66,12 +66,18 @@ TEST(SdlKeyMap, TheKeypadFollowsNumLock) {
         unsigned withoutNumLock;  // the keys printed below them
     };
     const KeypadCase cases[] = {
-        {SDL_SCANCODE_KP_4, 0x64, VK_LEFT},      {SDL_SCANCODE_KP_8, 0x68, VK_UP},
-        {SDL_SCANCODE_KP_6, 0x66, VK_RIGHT},     {SDL_SCANCODE_KP_2, 0x62, VK_DOWN},
-        {SDL_SCANCODE_KP_7, 0x67, 0x24},         {SDL_SCANCODE_KP_9, 0x69, 0x21},
-        {SDL_SCANCODE_KP_1, 0x61, 0x23},         {SDL_SCANCODE_KP_3, 0x63, 0x22},
-        {SDL_SCANCODE_KP_5, 0x65, 0x0C},         {SDL_SCANCODE_KP_0, 0x60, 0x2D},
-        {SDL_SCANCODE_KP_PERIOD, 0x6E, 0x2E},    {SDL_SCANCODE_KP_PLUS, 0x6B, 0x6B},
+        {SDL_SCANCODE_KP_4, 0x64, VK_LEFT},
+        {SDL_SCANCODE_KP_8, 0x68, VK_UP},
+        {SDL_SCANCODE_KP_6, 0x66, VK_RIGHT},
+        {SDL_SCANCODE_KP_2, 0x62, VK_DOWN},
+        {SDL_SCANCODE_KP_7, 0x67, 0x24},
+        {SDL_SCANCODE_KP_9, 0x69, 0x21},
+        {SDL_SCANCODE_KP_1, 0x61, 0x23},
+        {SDL_SCANCODE_KP_3, 0x63, 0x22},
+        {SDL_SCANCODE_KP_5, 0x65, 0x0C},
+        {SDL_SCANCODE_KP_0, 0x60, 0x2D},
+        {SDL_SCANCODE_KP_PERIOD, 0x6E, 0x2E},
+        {SDL_SCANCODE_KP_PLUS, 0x6B, 0x6B},
         {SDL_SCANCODE_KP_ENTER, VK_RETURN, VK_RETURN},
     };
     for (const KeypadCase& c : cases) {
@@ -88,12 +94,12 @@ TEST(SdlClock, WaitsRoundUpToWholeMilliseconds) {
         int milliseconds;
     };
     const Case cases[] = {
-        {1000, 1000, 0},                                   // due now
-        {5 * kMillisecond, 2 * kMillisecond, 0},           // already past
-        {0, 1, 1},                                         // a nanosecond is a whole millisecond
-        {0, kMillisecond, 1},                              // exactly one
+        {1000, 1000, 0},                          // due now
+        {5 * kMillisecond, 2 * kMillisecond, 0},  // already past
+        {0, 1, 1},                                // a nanosecond is a whole millisecond
+        {0, kMillisecond, 1},                     // exactly one
         {0, kMillisecond + 1, 2},
-        {7, 7 + 200 * kMillisecond, 200},                  // a tick, whatever the start
+        {7, 7 + 200 * kMillisecond, 200},  // a tick, whatever the start
         {7, 7 + 200 * kMillisecond - 1, 200},
         {0, std::int64_t{INT_MAX} * kMillisecond * 4, INT_MAX},  // clamped
     };

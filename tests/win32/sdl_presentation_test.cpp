@@ -23,9 +23,17 @@ TEST(SdlPresentation, AScaleIsAWholeNumberFromOneToFour) {
         std::optional<int> scale;
     };
     const Case cases[] = {
-        {"1", 1},          {"2", 2},          {"4", 4},           {"02", 2},
-        {"0", std::nullopt}, {"5", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt},
-        {"2x", std::nullopt}, {" 2", std::nullopt}, {"1.5", std::nullopt},
+        {"1", 1},
+        {"2", 2},
+        {"4", 4},
+        {"02", 2},
+        {"0", std::nullopt},
+        {"5", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {"2x", std::nullopt},
+        {" 2", std::nullopt},
+        {"1.5", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseScale(c.text), c.scale) << '"' << c.text << '"';
@@ -64,11 +72,10 @@ TEST(SdlPresentation, TheLargestWholeFitIsCentred) {
         int factor, left, top;
     };
     const Case cases[] = {
-        {801, 601, 1, 0, 0},       // the window itself
-        {1602, 1202, 2, 0, 0},     // scaled by 2
+        {801, 601, 1, 0, 0},        // the window itself
+        {1602, 1202, 2, 0, 0},      // scaled by 2
         {2560, 1600, 2, 479, 199},  // fullscreen: the height decides
-        {1920, 1080, 1, 559, 239},
-        {3840, 2160, 3, 718, 178},
+        {1920, 1080, 1, 559, 239}, {3840, 2160, 3, 718, 178},
         {800, 600, 1, 0, 0},  // smaller than the client: top-left, clipped
         {0, 0, 1, 0, 0},
     };

@@ -34,7 +34,8 @@ inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
                                          const std::string& audioFile = "") {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
-    if (!audioFile.empty()) setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+    if (!audioFile.empty())
+        setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Open(error);
     EXPECT_NE(host, nullptr) << error;
@@ -50,7 +51,9 @@ inline std::vector<std::uint8_t> SquareWave(std::uint32_t frames) {
     return test_support::MakeWav(wav);
 }
 
-inline Time LengthOf(std::uint32_t frames) { return Time{frames} * 1'000'000'000 / 8000; }
+inline Time LengthOf(std::uint32_t frames) {
+    return Time{frames} * 1'000'000'000 / 8000;
+}
 
 // What the disk driver wrote: the device's 16-bit samples, with the frame size to count them.
 struct Recording {
@@ -61,7 +64,8 @@ struct Recording {
     std::size_t Frames() const { return samples.size() / channels; }
     bool SilentFrame(std::size_t frame) const {
         for (int c = 0; c < channels; ++c) {
-            if (samples[frame * channels + c] != 0) return false;
+            if (samples[frame * channels + c] != 0)
+                return false;
         }
         return true;
     }
@@ -73,11 +77,14 @@ struct Recording {
     }
     std::size_t FirstSounding() const {
         for (std::size_t f = 0; f < Frames(); ++f) {
-            if (!SilentFrame(f)) return f;
+            if (!SilentFrame(f))
+                return f;
         }
         return Frames();
     }
-    std::size_t FramesIn(Time t) const { return static_cast<std::size_t>(t * rate / 1'000'000'000); }
+    std::size_t FramesIn(Time t) const {
+        return static_cast<std::size_t>(t * rate / 1'000'000'000);
+    }
 };
 
 inline Recording ReadRecording(const std::string& path) {
@@ -87,9 +94,9 @@ inline Recording ReadRecording(const std::string& path) {
     Recording recording;
     recording.samples.resize(bytes.size() / 2);
     for (std::size_t i = 0; i < recording.samples.size(); ++i) {
-        recording.samples[i] = static_cast<std::int16_t>(
-            static_cast<std::uint8_t>(bytes[2 * i]) |
-            static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+        recording.samples[i] =
+            static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                      static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
     }
     return recording;
 }

@@ -24,8 +24,11 @@ protected:
         ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
         const std::string opener = bin_ + "/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$$\" \"$#\" \"$@\" > '" << log_ << ".part'\n"
-                                 "mv '" << log_ << ".part' '" << log_ << "'\n";
+                                 "printf '%s\\n' \"$$\" \"$#\" \"$@\" > '"
+                              << log_
+                              << ".part'\n"
+                                 "mv '"
+                              << log_ << ".part' '" << log_ << "'\n";
         ASSERT_EQ(chmod(opener.c_str(), 0700), 0);
         setenv("PATH", (bin_ + ":" + getenv("PATH")).c_str(), 1);
         host_ = OpenHost("dummy");

@@ -50,7 +50,9 @@ std::optional<InputEvent> NextInput(SdlHost& host) {
     return host.WaitForInput(host.Now() + 500 * kMillisecond);
 }
 
-void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+void Push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
 
 SDL_Event MouseButton(Uint32 type, Uint32 window, Uint8 button, int x, int y) {
     SDL_Event event{};
@@ -315,9 +317,9 @@ TEST_F(SdlScaledTest, EachPixelIsABlockAndThePointerIsMappedBack) {
     Surface pixels(40, 30, 0x102030);
     pixels.At(3, 2) = 0xFF8000;
     host_->Present(id, pixels, RECT{0, 0, 1, 1});
-    for (const auto& [px, py, colour] : {std::tuple{6, 4, 0xFF8000u}, std::tuple{7, 5, 0xFF8000u},
-                                         std::tuple{8, 4, 0x102030u}, std::tuple{6, 6, 0x102030u},
-                                         std::tuple{79, 59, 0x102030u}}) {
+    for (const auto& [px, py, colour] :
+         {std::tuple{6, 4, 0xFF8000u}, std::tuple{7, 5, 0xFF8000u}, std::tuple{8, 4, 0x102030u},
+          std::tuple{6, 6, 0x102030u}, std::tuple{79, 59, 0x102030u}}) {
         EXPECT_EQ(Shown(id, px, py), colour) << px << ", " << py;
     }
     // Only the changed part is scaled and shown: the pixel outside it keeps its old colour.
@@ -433,7 +435,8 @@ TEST(SdlScale, TheProgramsChoiceComesBeforeKorvelScale) {
 
 TEST(SdlWithoutDisplay, TheProgramSaysWhyAndExitsWithCodeOne) {
     // With a DRM device SDL could take the console itself, which is a display after all.
-    if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a DRM device";
+    if (access("/dev/dri", F_OK) == 0)
+        GTEST_SKIP() << "this machine has a DRM device";
     auto start = [] {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");

@@ -17,7 +17,9 @@ struct Surface {
 
     Surface() = default;
     Surface(int w, int h, std::uint32_t fill = 0)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0), fill) {}
+        : width(w),
+          height(h),
+          pixels(static_cast<std::size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0), fill) {}
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

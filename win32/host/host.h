@@ -46,16 +46,16 @@ struct SurfaceSpec {
 
 struct InputEvent {
     enum class Kind {
-        MouseMove,   // screen x, y
-        MouseDown,   // left button, screen x, y
-        MouseUp,     // left button, screen x, y
-        KeyDown,     // virtualKey; repeat true for auto-repeat
-        KeyUp,       // virtualKey
+        MouseMove,     // screen x, y
+        MouseDown,     // left button, screen x, y
+        MouseUp,       // left button, screen x, y
+        KeyDown,       // virtualKey; repeat true for auto-repeat
+        KeyUp,         // virtualKey
         CloseRequest,  // the close box of `surface` (or Alt+F4)
-        Exposed,     // `surface` needs showing again (host lost its pixels)
-        Moved,       // `surface`'s client area now lies at screen x, y
-        FocusGained, // `surface` became the active window
-        QuitRequest, // the session or a signal (SIGINT, SIGTERM) asks the program to end
+        Exposed,       // `surface` needs showing again (host lost its pixels)
+        Moved,         // `surface`'s client area now lies at screen x, y
+        FocusGained,   // `surface` became the active window
+        QuitRequest,   // the session or a signal (SIGINT, SIGTERM) asks the program to end
     };
     Kind kind = Kind::MouseMove;
     SurfaceId surface = 0;  // the surface the event concerns (0: none, e.g. a mouse over desktop)

@@ -1,6 +1,6 @@
 // The window table: handles, lookups, accessors, and the reset between hosts.
-#include <algorithm>
 #include <strings.h>
+#include <algorithm>
 
 #include "win32/user/user_state.h"
 

@@ -51,8 +51,8 @@ std::string Digits(unsigned long long value, unsigned base, bool upper) {
     return text;
 }
 
-void Padded(Output& out, const Conversion& conversion, const std::string& sign, const std::string& body,
-            bool numeric) {
+void Padded(Output& out, const Conversion& conversion, const std::string& sign,
+            const std::string& body, bool numeric) {
     const int length = static_cast<int>(sign.size() + body.size());
     const int padding = conversion.width > length ? conversion.width - length : 0;
     if (conversion.left) {
@@ -89,13 +89,15 @@ int Format(char* buffer, const char* format, va_list args) {
             (*p == '-' ? conversion.left : conversion.zero) = true;
         }
         for (; *p >= '0' && *p <= '9'; ++p) {
-            conversion.width = conversion.width < 10000 ? conversion.width * 10 + (*p - '0') : conversion.width;
+            conversion.width =
+                conversion.width < 10000 ? conversion.width * 10 + (*p - '0') : conversion.width;
         }
         if (*p == '.') {
             conversion.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p) {
-                conversion.precision =
-                    conversion.precision < 10000 ? conversion.precision * 10 + (*p - '0') : conversion.precision;
+                conversion.precision = conversion.precision < 10000
+                                           ? conversion.precision * 10 + (*p - '0')
+                                           : conversion.precision;
             }
         }
         if (*p == 'l' || *p == 'h') {
@@ -120,23 +122,25 @@ int Format(char* buffer, const char* format, va_list args) {
             case 'u':
             case 'x':
             case 'X': {
-                unsigned long long value =
-                    conversion.size == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
+                unsigned long long value = conversion.size == 'l' ? va_arg(args, unsigned long)
+                                                                  : va_arg(args, unsigned int);
                 if (conversion.size == 'h') {
                     value = static_cast<unsigned short>(value);
                 }
                 const unsigned base = *p == 'u' ? 10 : 16;
-                Padded(out, conversion, "", WithPrecision(Digits(value, base, *p == 'X'), conversion.precision),
-                       true);
+                Padded(out, conversion, "",
+                       WithPrecision(Digits(value, base, *p == 'X'), conversion.precision), true);
                 break;
             }
             case 'c':
-                Padded(out, conversion, "", std::string(1, static_cast<char>(va_arg(args, int))), false);
+                Padded(out, conversion, "", std::string(1, static_cast<char>(va_arg(args, int))),
+                       false);
                 break;
             case 's': {
                 const char* text = va_arg(args, const char*);
                 std::string body = text ? text : "(null)";
-                if (conversion.precision >= 0 && body.size() > static_cast<std::size_t>(conversion.precision)) {
+                if (conversion.precision >= 0 &&
+                    body.size() > static_cast<std::size_t>(conversion.precision)) {
                     body.resize(conversion.precision);
                 }
                 Padded(out, conversion, "", body, false);

@@ -9,17 +9,20 @@ static const char kMenu[] = "开始游戏";
 static const char kMixed[] = "Korvel  第 %d 关  得分: %d";
 static const char kPunctuation[] = "，！？：；（）【】“”‘’、。·—～…￥";
 static const char kEscapes[] = "\"引号\" \\反斜杠\\ \x41\101 tab\t游";
-static const char kHexThenDigit[] = "游" "1";  // an escape must not swallow the digit
+static const char kHexThenDigit[] =
+    "游"
+    "1";  // an escape must not swallow the digit
 static const char kChar = 'A';
 static const char kQuoteChar = '\'';
 static const long kSeparated = 1'700'000;  // digit separators are not literals: "确定"
 static const char kAfterSeparator[] = "取消";
 static const char8_t kUtf8[] = u8"退出";  // stays UTF-8
-static const wchar_t kWide[] = L"宽";   // stays wide
+static const wchar_t kWide[] = L"宽";     // stays wide
 
 static void Print(const char* name, const char* text, std::size_t size) {
     std::printf("%s:", name);
-    for (std::size_t i = 0; i < size; ++i) std::printf(" %02X", static_cast<unsigned char>(text[i]));
+    for (std::size_t i = 0; i < size; ++i)
+        std::printf(" %02X", static_cast<unsigned char>(text[i]));
     std::printf("\n");
 }
 

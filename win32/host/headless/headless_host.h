@@ -23,8 +23,8 @@ struct HeadlessOptions {
     int screenWidth = 1024;
     int screenHeight = 768;
     std::int64_t wallClockSeconds = 1'700'000'000;  // what time() answers
-    bool audioAvailable = true;                      // false: every PlaySound fails
-    bool urlOpenerAvailable = true;                  // false: every OpenUrl fails (still logged)
+    bool audioAvailable = true;                     // false: every PlaySound fails
+    bool urlOpenerAvailable = true;                 // false: every OpenUrl fails (still logged)
     // 0: the logs keep every entry. Otherwise each log keeps between logLimit / 2 and logLimit
     // of its latest entries, so a run of many virtual hours stays in flat memory.
     std::size_t logLimit = 0;

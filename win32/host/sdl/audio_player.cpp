@@ -109,10 +109,12 @@ Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
 
 std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::uint8_t> wav,
                                                          const SDL_AudioSpec& device) {
-    if (wav.empty() || wav.size() > INT_MAX) return std::nullopt;
+    if (wav.empty() || wav.size() > INT_MAX)
+        return std::nullopt;
     // SDL allocates what the header claims before it reads: a few damaged bytes claiming a
     // gigabyte of samples would take that much. Only a file whose chunks fit goes to SDL.
-    if (!winmm::ParseWav(wav)) return std::nullopt;
+    if (!winmm::ParseWav(wav))
+        return std::nullopt;
     SDL_RWops* source = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
     if (source == nullptr)
         return std::nullopt;

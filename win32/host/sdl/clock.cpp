@@ -17,7 +17,9 @@ Time Read(clockid_t clock) {
 
 }  // namespace
 
-Time MonotonicNow() { return Read(CLOCK_MONOTONIC); }
+Time MonotonicNow() {
+    return Read(CLOCK_MONOTONIC);
+}
 
 std::int64_t RealtimeSeconds() {
     timespec now{};
@@ -26,7 +28,8 @@ std::int64_t RealtimeSeconds() {
 }
 
 void SleepUntil(Time deadline) {
-    if (deadline <= 0) return;
+    if (deadline <= 0)
+        return;
     timespec until{};
     until.tv_sec = static_cast<time_t>(deadline / kSecond);
     until.tv_nsec = static_cast<long>(deadline % kSecond);
@@ -36,7 +39,8 @@ void SleepUntil(Time deadline) {
 }
 
 int MillisecondsUntil(Time now, Time deadline) {
-    if (deadline <= now) return 0;
+    if (deadline <= now)
+        return 0;
     const Time left = deadline - now;
     const Time milliseconds = left / kMillisecond + (left % kMillisecond != 0 ? 1 : 0);
     return milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds);

@@ -42,7 +42,8 @@ void EndAtOnceWhenTheDisplayIsLost() {
 std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return std::nullopt;
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE)
+        return std::nullopt;
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
         return DisplaySocket(Kind::X11, info.info.x11.display,
@@ -55,7 +56,8 @@ std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
         using GetFd = int (*)(wl_display*);
         if (void* getFd = dlsym(RTLD_DEFAULT, "wl_display_get_fd")) {
             const int fd = reinterpret_cast<GetFd>(getFd)(info.info.wl.display);
-            if (fd >= 0) return DisplaySocket(Kind::Wayland, info.info.wl.display, fd);
+            if (fd >= 0)
+                return DisplaySocket(Kind::Wayland, info.info.wl.display, fd);
         }
     }
 #endif
@@ -83,7 +85,8 @@ bool DisplaySocket::Readable() const {
 
 bool DisplaySocket::XlibHoldsEvents() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (kind_ == Kind::X11) return QLength(static_cast<Display*>(display_)) > 0;
+    if (kind_ == Kind::X11)
+        return QLength(static_cast<Display*>(display_)) > 0;
 #endif
     // SDL's read of a Wayland display dispatches all it read: nothing stays behind.
     return false;

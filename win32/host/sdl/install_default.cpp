@@ -9,7 +9,9 @@
 // SDL starts D-Bus (input methods) on X11 and libdbus keeps process-wide allocations that it
 // frees only on a dbus_shutdown nobody may call; LeakSanitizer would report them at every exit
 // of the program. Only those are left out.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 namespace win32::host {

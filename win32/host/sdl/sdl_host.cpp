@@ -32,8 +32,10 @@ constexpr Time kKeyRepeatCheck = 5 * kMillisecond;
 int requestedScale = 0;
 
 std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
-    if (!a) return b;
-    if (!b) return a;
+    if (!a)
+        return b;
+    if (!b)
+        return a;
     return std::min(*a, *b);
 }
 
@@ -59,14 +61,16 @@ void SetHints() {
 // of its own there (WaylandSurface); where that cannot be (no wl_shm), the window surface SDL
 // has there, a renderer's texture, is the way left.
 void ChooseHowToPresent() {
-    if (DriverIs("wayland")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    if (DriverIs("wayland"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
 // With no display SDL settles for a driver that shows nothing (a window nobody could see),
 // unless that driver was asked for by name (SDL_VIDEODRIVER, as the tests do).
 bool FellBackToNoDisplay() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked != nullptr && *asked != '\0') return false;
+    if (asked != nullptr && *asked != '\0')
+        return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
            SDL_strcmp(driver, "dummy") == 0;
@@ -87,9 +91,11 @@ std::string NoDisplayReason() {
 // Wayland the output's scale is SDL's and the compositor's business: the window is made for
 // it.)
 std::optional<int> DesktopScale() {
-    if (!DriverIs("x11")) return std::nullopt;
+    if (!DriverIs("x11"))
+        return std::nullopt;
     if (const char* gdk = SDL_getenv("GDK_SCALE")) {
-        if (const std::optional<int> scale = sdl::ParseScale(gdk)) return scale;
+        if (const std::optional<int> scale = sdl::ParseScale(gdk))
+            return scale;
     }
     return sdl::ScaleFromXResources(sdl::XResources());
 }
@@ -105,10 +111,13 @@ void PushExposed(Uint32 windowId) {
 
 }  // namespace
 
-void SetPresentationScale(int factor) { requestedScale = factor; }
+void SetPresentationScale(int factor) {
+    requestedScale = factor;
+}
 
 int SdlHost::Scale() {
-    if (scale_) return *scale_;
+    if (scale_)
+        return *scale_;
     scale_ = 1;
     if (requestedScale >= 1 && requestedScale <= sdl::kLargestScale) {
         scale_ = requestedScale;
@@ -126,9 +135,11 @@ int SdlHost::Scale() {
     }
     const int desktop = DesktopScale().value_or(1);
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0) return *scale_;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return *scale_;
     for (int factor = desktop; factor > 1; --factor) {
-        if (bounds.w / factor >= kSmallestScreenWidth && bounds.h / factor >= kSmallestScreenHeight) {
+        if (bounds.w / factor >= kSmallestScreenWidth &&
+            bounds.h / factor >= kSmallestScreenHeight) {
             scale_ = factor;
             break;
         }
@@ -139,7 +150,8 @@ int SdlHost::Scale() {
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SetHints();
     std::unique_ptr<SdlHost> host(new SdlHost());
-    if (SDL_getenv("LP_NUM_THREADS") == nullptr) host->mesaThreads_.emplace();
+    if (SDL_getenv("LP_NUM_THREADS") == nullptr)
+        host->mesaThreads_.emplace();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -159,18 +171,26 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
 
 // The windows go first: the sound's worker may still be closing the device, and the window
 // must not stay up for that.
-SdlHost::~SdlHost() { windows_.clear(); }
+SdlHost::~SdlHost() {
+    windows_.clear();
+}
 
-Time SdlHost::Now() { return sdl::MonotonicNow(); }
+Time SdlHost::Now() {
+    return sdl::MonotonicNow();
+}
 
-std::int64_t SdlHost::WallClockSeconds() { return sdl::RealtimeSeconds(); }
+std::int64_t SdlHost::WallClockSeconds() {
+    return sdl::RealtimeSeconds();
+}
 
 void SdlHost::Block(Time duration) {
-    if (duration > 0) sdl::SleepUntil(Now() + duration);
+    if (duration > 0)
+        sdl::SleepUntil(Now() + duration);
 }
 
 std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
-    if (urls_.HasRunning()) urls_.Reap();
+    if (urls_.HasRunning())
+        urls_.Reap();
     SDL_Event event;
     for (;;) {
         const Time now = Now();
@@ -178,7 +198,8 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             // Input that is already there still comes first; then the deadline is reported.
             ReadDisplay(now);
             while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-                if (std::optional<InputEvent> input = Translate(event)) return input;
+                if (std::optional<InputEvent> input = Translate(event))
+                    return input;
             }
             return std::nullopt;
         }
@@ -190,17 +211,19 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         if (!display_) {
             // SDL may wake early (its millisecond clock, an event that maps to nothing): go
             // round. A driver's own wait may let a signal pass unseen: it is cut into steps.
-            const Time until = std::min(wakeAt.value_or(now + kWindowlessStep),
-                                        now + kWindowlessStep);
+            const Time until =
+                std::min(wakeAt.value_or(now + kWindowlessStep), now + kWindowlessStep);
             const int timeout = sdl::MillisecondsUntil(now, until);
             if (SDL_WaitEventTimeout(&event, timeout) != 0) {
-                if (std::optional<InputEvent> input = Translate(event)) return input;
+                if (std::optional<InputEvent> input = Translate(event))
+                    return input;
             }
             continue;
         }
         ReadDisplay(now);
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            if (std::optional<InputEvent> input = Translate(event)) return input;
+            if (std::optional<InputEvent> input = Translate(event))
+                return input;
             continue;
         }
         // On Wayland a held key repeats in the client: SDL makes the repeats when it reads the
@@ -220,7 +243,8 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
 void SdlHost::ReadDisplay(Time now) {
     const bool current = display_ && displayDrained_ && displayReadAt_ &&
                          now - *displayReadAt_ < kDisplayRecheck && !display_->Readable();
-    if (current) return;
+    if (current)
+        return;
     SDL_PumpEvents();
     displayReadAt_ = now;
     displayDrained_ = display_ && !display_->XlibHoldsEvents();
@@ -228,7 +252,8 @@ void SdlHost::ReadDisplay(Time now) {
 
 void SdlHost::WaitWithoutWindows(std::optional<Time> until) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return;
     const Time step = Now() + kWindowlessStep;
     sdl::SleepUntil(until ? std::min(*until, step) : step);
 }
@@ -237,7 +262,8 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
     InputEvent input;
     switch (event.type) {
         case SDL_MOUSEMOTION: {
-            if (Find(event.motion.windowID) == nullptr) return std::nullopt;
+            if (Find(event.motion.windowID) == nullptr)
+                return std::nullopt;
             const POINT at = ToScreen(event.motion.windowID, event.motion.x, event.motion.y);
             pointer_ = at;
             input.kind = InputEvent::Kind::MouseMove;
@@ -248,10 +274,12 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (Find(event.button.windowID) == nullptr) return std::nullopt;
+            if (Find(event.button.windowID) == nullptr)
+                return std::nullopt;
             const POINT at = ToScreen(event.button.windowID, event.button.x, event.button.y);
             pointer_ = at;  // any button tells where the pointer is
-            if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+            if (event.button.button != SDL_BUTTON_LEFT)
+                return std::nullopt;
             input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                            : InputEvent::Kind::MouseUp;
             input.surface = event.button.windowID;
@@ -268,9 +296,10 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
             }
             const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode,
                                                     (event.key.keysym.mod & KMOD_NUM) != 0);
-            if (key == 0) return std::nullopt;
-            input.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
-                                                   : InputEvent::Kind::KeyUp;
+            if (key == 0)
+                return std::nullopt;
+            input.kind =
+                event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
             input.surface = Find(event.key.windowID) != nullptr ? event.key.windowID : 0;
             input.virtualKey = key;
             input.repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
@@ -291,7 +320,8 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
 
 std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& event) {
     Window* window = Find(event.windowID);
-    if (window == nullptr) return std::nullopt;
+    if (window == nullptr)
+        return std::nullopt;
     InputEvent input;
     input.surface = event.windowID;
     switch (event.event) {
@@ -301,7 +331,8 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
         case SDL_WINDOWEVENT_MOVED: {
             // On Wayland SDL reports the compositor's configure as a move, and what was drawn
             // before the first one (the window's first frame) is not shown: it is drawn again.
-            if (DriverIs("wayland")) PushExposed(event.windowID);
+            if (DriverIs("wayland"))
+                PushExposed(event.windowID);
             const POINT origin = ClientOrigin(*window, event.data1, event.data2);
             input.kind = InputEvent::Kind::Moved;
             input.x = origin.x;
@@ -350,7 +381,8 @@ POINT SdlHost::ClientOrigin(const Window& window, int left, int top) {
 
 POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
     Window* window = Find(windowId);
-    if (window == nullptr) return DisplayToScreen(POINT{x, y});
+    if (window == nullptr)
+        return DisplayToScreen(POINT{x, y});
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(window->sdl.get(), &left, &top);
@@ -365,7 +397,8 @@ POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
 
 POINT SdlHost::DisplayToScreen(POINT display) {
     for (auto& [id, window] : windows_) {
-        if ((SDL_GetWindowFlags(window.sdl.get()) & SDL_WINDOW_SHOWN) == 0) continue;
+        if ((SDL_GetWindowFlags(window.sdl.get()) & SDL_WINDOW_SHOWN) == 0)
+            continue;
         int left = 0;
         int top = 0;
         int width = 0;
@@ -391,7 +424,8 @@ SIZE SdlHost::ScreenSize() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return SIZE{0, 0};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return SIZE{0, 0};
         bounds.w = mode.w;
         bounds.h = mode.h;
     }
@@ -429,6 +463,8 @@ bool SdlHost::PlaySound(const SoundRequest& request) {
     return false;
 }
 
-bool SdlHost::OpenUrl(const std::string& url) { return urls_.Open(url); }
+bool SdlHost::OpenUrl(const std::string& url) {
+    return urls_.Open(url);
+}
 
 }  // namespace win32::host

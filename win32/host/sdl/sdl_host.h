@@ -123,9 +123,9 @@ private:
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
     std::optional<int> scale_;
-    std::set<SDL_Scancode> keysHeld_;  // down and not yet up
+    std::set<SDL_Scancode> keysHeld_;            // down and not yet up
     std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket
-    bool displayDrained_ = false;  // every event the display sent is in SDL's queue
+    bool displayDrained_ = false;                // every event the display sent is in SDL's queue
     std::optional<Time> displayReadAt_;
     sdl::AudioPlayer audio_;
     sdl::UrlOpener urls_;

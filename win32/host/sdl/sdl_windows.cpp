@@ -68,13 +68,16 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     DisplayTalkedTo();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // Popups without a caption: no frame, and no entry of their own in the task bar.
-    if (!setup.decorated) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    if (!setup.decorated)
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     // An owned window (a dialog) is part of its owner's entry.
-    if (setup.owner != 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if (setup.owner != 0)
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
     // On a Wayland output with a scale the window is drawn at the output's own pixels (SDL's
     // renderer scales the surface up, pixels kept sharp), not enlarged afterwards by the
     // compositor, which blurs.
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     const int scale = Scale();
     const int width = std::max(setup.clientWidth, 1);
     const int height = std::max(setup.clientHeight, 1);
@@ -82,12 +85,15 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     const int y = setup.clientY * scale;
     SDL_Window* created =
         SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags);
-    if (created == nullptr) CannotShowAWindow();
+    if (created == nullptr)
+        CannotShowAWindow();
     std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created);
-    if (!wayland && SDL_GetWindowSurface(created) == nullptr) CannotShowAWindow();
+    if (!wayland && SDL_GetWindowSurface(created) == nullptr)
+        CannotShowAWindow();
     mesaThreads_.reset();  // the renderer, if any, has started
     const SurfaceId id = SDL_GetWindowID(created);
-    if (!display_) display_ = sdl::DisplaySocket::Of(created);
+    if (!display_)
+        display_ = sdl::DisplaySocket::Of(created);
     Window& window = windows_[id];
     window.sdl.reset(created);
     window.wayland = std::move(wayland);
@@ -96,7 +102,8 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     window.clientHeight = height;
     window.fit = sdl::Fit{scale, 0, 0};
     sdl::DescribeToWindowManager(created, setup, x, y);
-    if (Window* owner = Find(setup.owner)) SDL_SetWindowModalFor(created, owner->sdl.get());
+    if (Window* owner = Find(setup.owner))
+        SDL_SetWindowModalFor(created, owner->sdl.get());
     return id;
 }
 
@@ -108,11 +115,13 @@ void SdlHost::DestroySurface(SurfaceId id) {
 void SdlHost::ShowSurface(SurfaceId id, bool visible) {
     DisplayTalkedTo();
     Window* window = Find(id);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     if (visible) {
         SDL_ShowWindow(window->sdl.get());
         // What was drawn while the window was hidden could not be shown then.
-        if (window->wayland) window->needsWhole = true;
+        if (window->wayland)
+            window->needsWhole = true;
         // A click can come before the pointer moves: its place counts from now.
         AskPointer(window->sdl.get());
     } else {
@@ -123,17 +132,20 @@ void SdlHost::ShowSurface(SurfaceId id, bool visible) {
 void SdlHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
     DisplayTalkedTo();
     Window* window = Find(id);
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     const int x = clientX * Scale();
     const int y = clientY * Scale();
-    if (!sdl::MoveClientTo(window->sdl.get(), x, y)) SDL_SetWindowPosition(window->sdl.get(), x, y);
+    if (!sdl::MoveClientTo(window->sdl.get(), x, y))
+        SDL_SetWindowPosition(window->sdl.get(), x, y);
 }
 
 void SdlHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
     Window* window = Find(id);
     // The status line sets the caption on every step, mostly to what it was: each change is
     // two property writes that come back as events and wake the program.
-    if (window == nullptr || titleUtf8 == SDL_GetWindowTitle(window->sdl.get())) return;
+    if (window == nullptr || titleUtf8 == SDL_GetWindowTitle(window->sdl.get()))
+        return;
     DisplayTalkedTo();
     SDL_SetWindowTitle(window->sdl.get(), titleUtf8.c_str());
 }
@@ -142,19 +154,23 @@ void SdlHost::SetSurfaceIcon(SurfaceId id, int width, int height,
                              std::span<const std::uint32_t> pixels) {
     DisplayTalkedTo();
     Window* window = Find(id);
-    if (window == nullptr || width <= 0 || height <= 0) return;
+    if (window == nullptr || width <= 0 || height <= 0)
+        return;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels.size() < count) return;
+    if (pixels.size() < count)
+        return;
     // SDL wants writable pixels; it copies them into the window's icon property.
     std::vector<std::uint32_t> copy(pixels.begin(), pixels.begin() + count);
     const std::unique_ptr<SDL_Surface, SurfaceFree> icon(SDL_CreateRGBSurfaceWithFormatFrom(
         copy.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
-    if (icon) SDL_SetWindowIcon(window->sdl.get(), icon.get());
+    if (icon)
+        SDL_SetWindowIcon(window->sdl.get(), icon.get());
 }
 
 void SdlHost::RaiseSurface(SurfaceId id) {
     DisplayTalkedTo();
-    if (Window* window = Find(id)) SDL_RaiseWindow(window->sdl.get());
+    if (Window* window = Find(id))
+        SDL_RaiseWindow(window->sdl.get());
 }
 
 void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
@@ -163,22 +179,25 @@ void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) 
 
 void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     Window* window = Find(id);
-    if (window == nullptr || pixels.width <= 0 || pixels.height <= 0 || parts.empty()) return;
+    if (window == nullptr || pixels.width <= 0 || pixels.height <= 0 || parts.empty())
+        return;
     if (pixels.pixels.size() !=
         static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height)) {
         return;
     }
     DisplayTalkedTo();  // the shared-memory image is synchronised with a round trip
     // Valid until SDL drops it (a size change); then this makes a new, blank one.
-    SDL_Surface* target = window->wayland ? window->wayland->Frame()
-                                          : SDL_GetWindowSurface(window->sdl.get());
-    if (target == nullptr) return;
+    SDL_Surface* target =
+        window->wayland ? window->wayland->Frame() : SDL_GetWindowSurface(window->sdl.get());
+    if (target == nullptr)
+        return;
     int points = 0;
     int unused = 0;
     SDL_GetWindowSize(window->sdl.get(), &points, &unused);
     window->pixelsPerPoint = points > 0 ? std::max(1, target->w / points) : 1;
     const sdl::Fit fit = sdl::FitInto(pixels.width, pixels.height, target->w, target->h);
-    if (target != window->lastTarget || !(fit == window->fit)) window->needsWhole = true;
+    if (target != window->lastTarget || !(fit == window->fit))
+        window->needsWhole = true;
     window->fit = fit;
 
     const SDL_Rect whole{0, 0, target->w, target->h};
@@ -198,7 +217,8 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
                                   static_cast<int>(part.right - part.left),
                                   static_cast<int>(part.bottom - part.top)};
             SDL_Rect area{};
-            if (SDL_IntersectRect(&wanted, &source, &area)) drawn.push_back(area);
+            if (SDL_IntersectRect(&wanted, &source, &area))
+                drawn.push_back(area);
         }
     }
     // The same parts on the display: scaled, placed, clipped to the window.
@@ -210,13 +230,17 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
         areas.push_back(SDL_Rect{fit.left + part.x * fit.factor, fit.top + part.y * fit.factor,
                                  part.w * fit.factor, part.h * fit.factor});
     }
-    if (window->needsWhole) areas.assign(1, whole);
-    if (areas.empty()) return;
+    if (window->needsWhole)
+        areas.assign(1, whole);
+    if (areas.empty())
+        return;
 
     const bool lock = SDL_MUSTLOCK(target);
-    if (lock && SDL_LockSurface(target) != 0) return;
+    if (lock && SDL_LockSurface(target) != 0)
+        return;
     for (const SDL_Rect& part : drawn) Draw(pixels, part, fit, *target);
-    if (lock) SDL_UnlockSurface(target);
+    if (lock)
+        SDL_UnlockSurface(target);
     // All parts in one update: one trip to the display.
     if (window->wayland) {
         window->wayland->Show(areas);

@@ -28,7 +28,8 @@ bool toldFailed = false;
 
 bool UrlOpener::Open(const std::string& url) {
     Reap();
-    if (url.empty() || url.front() == '-') return false;
+    if (url.empty() || url.front() == '-')
+        return false;
     std::string program = "xdg-open";
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
