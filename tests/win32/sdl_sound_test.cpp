@@ -324,12 +324,12 @@ public:
         d.changed.notify_all();
         d.fill = fill;
         d.userdata = userdata;
-        SDL_AudioSpec spec{};
-        spec.freq = 8000;
-        spec.format = AUDIO_S16SYS;
-        spec.channels = 1;
-        spec.samples = 512;
-        return spec;
+        SDL_AudioSpec format{};
+        format.freq = 8000;
+        format.format = AUDIO_S16SYS;
+        format.channels = 1;
+        format.samples = 512;
+        return format;
     }
     void Lock() override { device_->fillLock.lock(); }
     void Unlock() override { device_->fillLock.unlock(); }

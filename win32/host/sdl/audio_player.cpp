@@ -28,8 +28,8 @@ struct StreamFree {
     void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
 };
 
-std::size_t FrameBytes(const SDL_AudioSpec& spec) {
-    return static_cast<std::size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+std::size_t FrameBytes(const SDL_AudioSpec& device) {
+    return static_cast<std::size_t>(SDL_AUDIO_BITSIZE(device.format) / 8) * device.channels;
 }
 
 // ALSA's library writes its own error lines to standard error (a dozen when there is no sound
