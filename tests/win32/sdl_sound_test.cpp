@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,7 @@ struct HeldDevice {
     bool closeMayEnd = false;
     bool inOpen = false;
     bool inClose = false;
+    bool openFails = false;  // the held open ends without a device
     int opens = 0;
     int closes = 0;
     Uint32 watchedWindow = 0;
@@ -320,6 +322,10 @@ public:
         d.changed.notify_all();
         d.changed.wait(lock, [&] { return d.openMayEnd; });
         d.inOpen = false;
+        if (d.openFails) {
+            d.changed.notify_all();
+            return std::nullopt;
+        }
         ++d.opens;
         d.changed.notify_all();
         d.fill = fill;
@@ -385,6 +391,32 @@ TEST(SdlSoundOnASlowDevice, OpeningAndClosingNeverHoldTheProgramUp) {
     // The request made during the close opens the device again.
     device->Await([&] { return device->opens == 2; });
     EXPECT_EQ(device->closes, 1);
+}
+
+// A blocking sound asked for while the first open is still under way, an open that then finds
+// no device: nothing plays, so it does not wait out the sound's length.
+TEST(SdlSoundOnASlowDevice, ABlockingSoundDuringAFailingOpenReturnsAtOnce) {
+    const std::unique_ptr<SdlHost> host = OpenHost("dummy");
+    ASSERT_NE(host, nullptr);
+    const auto device = std::make_shared<HeldDevice>();
+    device->openFails = true;
+    host->UseAudioOutput(std::make_unique<HeldOutput>(device));
+    testing::internal::CaptureStderr();
+    const auto wav = SquareWave(32000);  // 4 s
+    ASSERT_TRUE(host->PlaySound(Request(Mode::Async, wav, LengthOf(32000))));
+    device->Await([&] { return device->inOpen; });
+    std::thread failLater([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        device->Let(device->openMayEnd);
+    });
+    const Time before = host->Now();
+    const bool played = host->PlaySound(Request(Mode::Sync, wav, LengthOf(32000)));
+    const Time waited = host->Now() - before;
+    failLater.join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(played);
+    EXPECT_LT(waited, LengthOf(32000) / 2);
+    EXPECT_FALSE(host->PlaySound(Request(Mode::Sync, wav, LengthOf(32000))));
 }
 
 // At the end a sound has just played and the device is open: the window goes first, and the

@@ -342,6 +342,10 @@ bool AudioPlayer::OpenDevice() {
                      why.empty() ? "no audio driver" : why.c_str());
         const std::lock_guard lock(mutex_);
         unavailable_ = true;
+        // A request that came in meanwhile will not play either: it is answered with this one,
+        // so a blocking sound waiting for it returns at once.
+        if (pending_)
+            answeredTicket_ = std::max(answeredTicket_, pending_->ticket);
         pending_.reset();
         return false;
     }
