@@ -87,13 +87,16 @@ cpu_over() {
                100 * ($4 - $1) / hz / s, $4 - $1, 100 * ($5 - $2) / 1e9 / s, ($6 - $3) / s }'
 }
 
-# A perf uprobe on KORVEL's StepGame, PROBE its event (perf names the group after the program's
-# file), deleted again at exit. Returns 1 when perf cannot put it there (not root, no uprobes).
+# A perf uprobe on KORVEL's StepGame, PROBE its event, deleted again at exit. perf names the
+# group after the program's file; the event is named after this script's PID, since perf refuses
+# a second event named StepGame while another run has one. Returns 1 when perf cannot put it
+# there (not root, no uprobes).
 PROBE=""
 add_step_probe() {
-    PROBE="probe_$(basename "$KORVEL" | tr -c 'A-Za-z0-9_\n' '_'):StepGame"
+    local event=step_game_$$
+    PROBE="probe_$(basename "$KORVEL" | tr -c 'A-Za-z0-9_\n' '_'):$event"
     perf probe -q -d "$PROBE" 2>/dev/null
-    perf probe -q -x "$KORVEL" -a StepGame 2>/dev/null
+    perf probe -q -x "$KORVEL" -a "$event=StepGame" 2>/dev/null
 }
 cleanup_after_stop() {
     [ -z "$PROBE" ] || perf probe -q -d "$PROBE" 2>/dev/null
