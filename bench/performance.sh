@@ -4,21 +4,14 @@
 # its own: time to its window, resident memory (peak and steady), threads and CPU over 10 s of
 # the title screen; then the game with sound (bench/real_window_sound.sh).
 #
-#   bench/performance.sh path/to/korvel [display number, default 89]
+#   bench/performance.sh path/to/korvel [display number: ignored, free ones are used]
 #
 # Needs what real_window_sound.sh needs, and a C compiler with SDL2's and FreeType's headers.
 set -u
-KORVEL=$(realpath "${1:?usage: performance.sh path/to/korvel [display]}")
-NUMBER=${2:-89}
-export DISPLAY=":$NUMBER"
+KORVEL=$(realpath "${1:?usage: performance.sh path/to/korvel [display: ignored]}")
 HERE=$(dirname "$(realpath "$0")")
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$HERE/lib/bench_session.sh"
+make_scratch
 
 FONT=$(fc-match -f '%{file}' 'sans:lang=zh-cn')
 cc -O2 "$HERE/bare_sdl_window.c" $(pkg-config --cflags --libs sdl2 freetype2) \
@@ -27,14 +20,7 @@ cc -O2 "$HERE/bare_sdl_window.c" $(pkg-config --cflags --libs sdl2 freetype2) \
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg);" \
     "$(sed -n 's/^PRETTY_NAME="\(.*\)"/\1/p' /etc/os-release); SDL $(pkg-config --modversion sdl2)"
 
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-PIDS+=("$XVFB")
-sleep 2
-openbox >/dev/null 2>&1 &
-OPENBOX=$!
-PIDS+=("$OPENBOX")
-sleep 1
+start_desktop 1024x768 x
 
 # NAME then the command: its window, then 3 s to settle, then 10 s counted.
 measure() {
@@ -46,9 +32,9 @@ measure() {
     PIDS+=("$pid")
     sleep 3
     local before after
-    before=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
+    before=$(cpu_ticks "$pid")
     sleep 10
-    after=$(awk '{print $14 + $15}' /proc/"$pid"/stat)
+    after=$(cpu_ticks "$pid")
     local rss hwm threads
     rss=$(awk '/VmRSS/ {printf "%.1f MB", $2 / 1024}' /proc/"$pid"/status)
     hwm=$(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' /proc/"$pid"/status)
@@ -66,7 +52,7 @@ measure "bare SDL2 window, CJK font loaded" "$WORK/bare_sdl_window" "$FONT"
 measure "Korvel title screen, no sound device" env SDL_AUDIODRIVER=none "$KORVEL"
 measure "Korvel title screen, its music (disk driver)" \
     env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/disk.raw" "$KORVEL"
-kill "$OPENBOX" "$XVFB"
-wait "$OPENBOX" "$XVFB" 2>/dev/null
+# The game with sound on an X server of its own: this one ends first.
+stop_processes
 echo
-bash "$HERE/real_window_sound.sh" "$KORVEL" "$NUMBER" "disk pulse"
+bash "$HERE/real_window_sound.sh" "$KORVEL" "${2:-}" "disk pulse"

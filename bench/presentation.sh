@@ -4,52 +4,23 @@
 # client with one 12x12 square changed every 200 ms; and the same program and bare window as
 # Wayland clients under Weston (run with its X11 backend inside the same Xvfb).
 #
-#   bench/presentation.sh path/to/korvel [display number, default 89]
+#   bench/presentation.sh path/to/korvel [display number: ignored, a free one is used]
 #
 # Needs Xvfb, openbox, weston, xdotool, xwininfo, python3, a C compiler and SDL2's headers.
-# Starts its own X server, window manager and compositor and ends them (and every program it
-# started) by PID. No sound: SDL_AUDIODRIVER=none. About 3 minutes.
+# Starts its own X server (on a free display), window manager and compositor and ends them (and
+# every program it started) by PID. No sound: SDL_AUDIODRIVER=none. About 3 minutes.
 set -u
-KORVEL=$(realpath "${1:?usage: presentation.sh path/to/korvel [display]}")
-DISPLAY=":${2:-89}"
-export DISPLAY SDL_AUDIODRIVER=none
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
+KORVEL=$(realpath "${1:?usage: presentation.sh path/to/korvel [display: ignored]}")
+. "$(dirname "$0")/lib/bench_session.sh"
+export SDL_AUDIODRIVER=none
 # Large enough for the 807x626 window at scale 2 (the layer's screen is then 1024x768).
-Xvfb "$DISPLAY" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 2
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
+start_bench_desktop 2048x1536
 
-# CPU of PID over SECONDS: utime + stime (10 ms ticks) and the scheduler's run time of all
-# threads; wake-ups are context switches; then resident memory and threads.
+# CPU and wake-ups of PID over SECONDS, then its resident memory and threads.
 measure() {
-    local pid=$1 seconds=$2
-    snapshot() {
-        local run=0 switches=0 t
-        for t in /proc/"$pid"/task/*; do
-            run=$((run + $(cut -d' ' -f1 "$t/schedstat")))
-            switches=$((switches + $(awk '/ctxt_switches/ {n += $2} END {print n}' "$t/status")))
-        done
-        echo "$(awk '{print $14 + $15}' /proc/"$pid"/stat) $run $switches"
-    }
-    local before after
-    before=$(snapshot)
-    sleep "$seconds"
-    after=$(snapshot)
-    echo "$before $after" | awk -v hz="$(getconf CLK_TCK)" -v s="$seconds" '{
-        printf "  cpu %.3f %% (utime+stime %d ticks), run time %.3f %%, %.1f wake-ups/s\n",
-               100 * ($4 - $1) / hz / s, $4 - $1, 100 * ($5 - $2) / 1e9 / s, ($6 - $3) / s }'
+    cpu_over "$1" "$2"
     awk '/^VmRSS|^VmHWM|^Threads/ {printf "  %s %s %s", $1, $2, $3} END {print ""}' \
-        /proc/"$pid"/status
+        /proc/"$1"/status
 }
 
 # The bare SDL2 window: one 12x12 square moved every 200 ms, only it presented, through the
@@ -78,40 +49,16 @@ int main(int argc, char** argv) {
 C
 cc -O2 -o "$WORK/bare" "$WORK/bare.c" $(pkg-config --cflags --libs sdl2) || exit 1
 
-# Steers the serpent round a square in the open top-left part of level 1, as real_window.sh.
-steer() {
-    python3 - >/dev/null 2>&1 <<'PY' &
-import subprocess, time
-start = time.monotonic()
-plan, t = [(3.8, "Down")], 6.8
-for _ in range(7):
-    for key in ("Right", "Up", "Left", "Down"):
-        plan.append((t, key))
-        t += 2.0
-for at, key in plan:
-    time.sleep(max(0.0, start + at - time.monotonic()))
-    subprocess.run(["xdotool", "key", key])
-PY
-    PIDS+=($!)
-}
-
 for scale in 1 2; do
     echo "X11, playing at scale $scale"
-    xdotool mousemove 5 5
-    KORVEL_SCALE=$scale "$KORVEL" >/dev/null 2>&1 &
-    KPID=$!
-    PIDS+=("$KPID")
-    WIN=$(timeout 10 xdotool search --sync --name '^Korvel$' | head -1)
-    OX=$(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ {print $4}')
-    OY=$(xwininfo -id "$WIN" | awk '/Absolute upper-left Y/ {print $4}')
+    start_korvel env KORVEL_SCALE="$scale" "$KORVEL"
     sleep 1
-    xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || xdotool windowfocus --sync "$WIN"
-    xdotool mousemove $((OX + 395 * scale)) $((OY + 267 * scale)) click 1
-    xdotool mousemove $((OX + 700 * scale)) $((OY + 560 * scale))
+    focus_window "$WINDOW"
+    click_start "$scale"
     steer
     sleep 5
-    measure "$KPID" 20
-    kill "$KPID"
+    measure "$KORVEL_PID" 20
+    kill "$KORVEL_PID"
     sleep 1
 
     echo "X11, bare SDL2 window at scale $scale"
@@ -144,14 +91,13 @@ PIDS+=("$KPID")
 sleep 4
 measure "$KPID" 10
 # Weston places the window: the title's green pixels (502x68 from client (209, 72)) find it.
-import -window root "$WORK/shot.png"
+shot
 read -r X Y < <(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque 'rgb(0,170,0)' \
     -fill black +opaque 'rgb(255,0,255)' -trim -format '%X %Y\n' info:- | tr -d +)
 OX=$((X - 209))
 OY=$((Y - 72))
 echo "Wayland, playing"
-xdotool mousemove $((OX + 395)) $((OY + 267)) click 1
-xdotool mousemove $((OX + 700)) $((OY + 560))
+click_start
 steer
 sleep 5
 measure "$KPID" 20

@@ -4,57 +4,37 @@
 # step interval, the quit choice to the window gone, peak resident memory and CPU, once per sound
 # driver: SDL's disk driver, and a private PulseAudio server with a null sink.
 #
-#   bench/real_window_sound.sh path/to/korvel [display number, default 89] [drivers, default "disk pulse"]
+#   bench/real_window_sound.sh path/to/korvel [display number: ignored, a free one is used] [drivers, default "disk pulse"]
 #
 # Needs Xvfb, openbox, xdotool, python3 with libX11 and libXtst, perf (uprobes: run as root) and,
 # for "pulse", pulseaudio. Starts its own X server, window manager and sound server and ends
 # them (and every program it started) by PID; the sound server runs with its own runtime folder
 # and socket under a temporary folder, never the desktop's.
 set -u
-KORVEL=$(realpath "${1:?usage: real_window_sound.sh path/to/korvel [display] [drivers]}")
-DISPLAY=":${2:-89}"
+KORVEL=$(realpath "${1:?usage: real_window_sound.sh path/to/korvel [display: ignored] [drivers]}")
 DRIVERS=${3:-disk pulse}
 HERE=$(dirname "$(realpath "$0")")
-export DISPLAY
-WORK=$(mktemp -d)
-PIDS=()
-# perf names the probe's group after the program's file.
-PROBE="probe_$(basename "$KORVEL" | tr -c 'A-Za-z0-9_\n' '_'):StepGame"
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    perf probe -q -d "$PROBE" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 2
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-sleep 1
-perf probe -q -d "$PROBE" 2>/dev/null
-perf probe -q -x "$KORVEL" -a StepGame || { echo "no perf uprobe on StepGame"; exit 1; }
+. "$HERE/lib/bench_session.sh"
+start_bench_desktop 1024x768
+add_step_probe || give_up "no perf uprobe on StepGame"
 
 start_pulse() {
     local dir=$WORK/pulse
     mkdir -p "$dir/run" "$dir/state"
-    cat >"$dir/default.pa" <<EOF
+    cat >"$dir/default.pa" <<EOF_PA
 load-module module-null-sink sink_name=null
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 set-default-sink null
-EOF
+EOF_PA
     HOME=$dir XDG_RUNTIME_DIR=$dir/run PULSE_RUNTIME_PATH=$dir/run PULSE_STATE_PATH=$dir/state \
         pulseaudio -n -F "$dir/default.pa" --daemonize=no --exit-idle-time=-1 \
         --use-pid-file=no >"$dir/log" 2>&1 &
     PULSE=$!
     PIDS+=("$PULSE")
-    for _ in $(seq 50); do [ -S "$dir/native" ] && return 0; sleep 0.1; done
+    wait_until 5 test -S "$dir/native" && return 0
     echo "  the sound server did not start:"; cat "$dir/log"
     return 1
 }
-
-cpu_ticks() { awk '{print $14 + $15}' /proc/"$1"/stat 2>/dev/null || echo 0; }
 
 run_game() {
     local driver=$1
@@ -65,15 +45,8 @@ run_game() {
         start_pulse || return
         env=(SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$WORK/pulse/native")
     fi
-    xdotool mousemove 5 5
-    env "${env[@]}" "$KORVEL" >"$WORK/korvel.out" 2>"$WORK/korvel.err" &
-    local pid=$!
-    PIDS+=("$pid")
-    local win
-    win=$(timeout 10 xdotool search --sync --name '^Korvel$' | head -1)
-    local ox oy
-    ox=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
-    oy=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
+    start_korvel env "${env[@]}" "$KORVEL"
+    local pid=$KORVEL_PID
     # The peak resident size, start-up included (VmHWM only grows), sampled until the end.
     # Its CPU ticks too, so that the last sample before the end can be read afterwards.
     (while [ -e /proc/"$pid" ]; do
@@ -82,7 +55,7 @@ run_game() {
         sleep 0.2
     done) &
     # The title screen plays its music (a loop: the device stays open): 10 s of it.
-    xdotool mousemove $((ox + 100)) $((oy + 500))
+    xdotool mousemove $((OX + 100)) $((OY + 500))
     sleep 3
     local t0 t1
     t0=$(cpu_ticks "$pid")
@@ -90,20 +63,19 @@ run_game() {
     t1=$(cpu_ticks "$pid")
     echo "  title screen with its music, 10 s: cpu $(echo "$t0 $t1" |
         awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f %%", 100 * ($2 - $1) / hz / 10}')"
-    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+    focus_window "$WINDOW"
     perf record -q -e "$PROBE" -p "$pid" -o "$WORK/steps.data" >/dev/null 2>&1 &
     local recorder=$!
     sleep 1
-    xdotool mousemove $((ox + 395)) $((oy + 267)) click 1
-    xdotool mousemove $((ox + 700)) $((oy + 560))
+    click_start
     local start
     start=$(date +%s.%N)
     t0=$(cpu_ticks "$pid")
-    timeout 900 python3 "$HERE/window_autopilot.py" "$win" 2 10 >"$WORK/autopilot.out" 2>&1
+    timeout 900 python3 "$HERE/window_autopilot.py" "$WINDOW" 2 10 >"$WORK/autopilot.out" 2>&1
     local played=$?
     local end
     end=$(date +%s.%N)
-    for _ in $(seq 50); do [ -e /proc/"$pid" ] || break; sleep 0.1; done
+    wait_until 5 test ! -e /proc/"$pid"
     local status=gone
     [ -e /proc/"$pid" ] && status="still running" && kill "$pid"
     wait "$recorder" 2>/dev/null
@@ -121,8 +93,7 @@ run_game() {
     echo "  its standard error: $(wc -l <"$WORK/korvel.err") lines"
     sed 's/^/    | /' "$WORK/korvel.err" | head -5
     # Every step interval; a gap over 1 s is a pause of the game (an intro), not a step.
-    perf script -i "$WORK/steps.data" -F time 2>/dev/null | tr -d ':' |
-        awk 'NR > 1 {printf "%.3f\n", ($1 - p) * 1000} {p = $1}' >"$WORK/intervals"
+    step_intervals "$WORK/steps.data" >"$WORK/intervals"
     awk '$1 > 1000 {pauses++; next} {print}' "$WORK/intervals" | sort -n | awk '
         {a[NR] = $1; if ($1 < 198.5 || $1 > 201.5) {out++; list = list sprintf(" %.1f", $1)}}
         END {printf "  step intervals: %d, min %.3f ms, median %.3f ms, max %.3f ms; outside 200 +- 1.5 ms: %d%s\n",
