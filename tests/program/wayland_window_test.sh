@@ -66,6 +66,17 @@ find_title() {
 
 screen_has_serpent() { screen_has 10 10 200 40 0,255,0 10; }
 
+# Points at X, Y and checks the screen for what follows. Each try brings the pointer in from
+# outside the compositor's window (the X screen's far corner), so that the compositor sees it
+# enter even when its window appeared under a pointer that had not moved since.
+hover_shows() {
+    local x=$1 y=$2
+    shift 2
+    xdotool mousemove 2047 1535 mousemove "$x" "$y"
+    sleep 0.1
+    screen_shows "$@"
+}
+
 FRAME=0,128,0
 BRICK_FILL=192,192,192
 BRICK_OUTLINE=128,128,128
@@ -78,8 +89,8 @@ if wait_until 15 find_title; then
         "/proc/$KORVEL_PID/status" 2>/dev/null)
     echo "   ($sample resident on the title screen)"
 
-    xdotool mousemove $((OX + 395)) $((OY + 267))
-    if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME"; then
+    if wait_until 5 hover_shows $((OX + 395)) $((OY + 267)) \
+        397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME"; then
         pass "hovering the start entry draws its frame"
     else
         fail "no frame around the start entry (at (397,240): $(pixel 397 240))"
@@ -150,8 +161,8 @@ ZOOM=2
 start_korvel
 if wait_until 15 find_title; then
     pass "on an output of scale 2 the title shows twice its size"
-    xdotool mousemove $((OX + 2 * 395)) $((OY + 2 * 267))
-    if wait_until 5 screen_shows $((2 * 397)) $((2 * 240)) "$FRAME" $((2 * 397 + 1)) $((2 * 240 + 1)) "$FRAME"; then
+    if wait_until 5 hover_shows $((OX + 2 * 395)) $((OY + 2 * 267)) \
+        $((2 * 397)) $((2 * 240)) "$FRAME" $((2 * 397 + 1)) $((2 * 240 + 1)) "$FRAME"; then
         pass "on an output of scale 2 the hover frame follows the pointer, in 2x2 blocks"
     else
         fail "on an output of scale 2: no hover frame (at the frame: $(pixel $((2 * 397)) $((2 * 240))))"
