@@ -71,7 +71,7 @@ test-wine: deps build build-windows
 
 # The Windows downloads from the cross build: build-windows/korvel-VERSION-setup.exe (NSIS) and
 # the portable build-windows/korvel-VERSION-win32.zip; VERSION is the version resource's.
-KORVEL_VERSION := $(shell sed -n 's/^project(Korvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+KORVEL_VERSION := $(shell sed -n 's/^project.Korvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 installer: build-windows
 	bash packaging/windows/windows_dist.sh . build-windows/korvel.exe build-windows
 
