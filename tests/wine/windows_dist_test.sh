@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The two Windows downloads under Debian's wine (32-bit), on Xvfb with openbox in a zh_CN.UTF-8
 # locale, in a Wine prefix made afresh for each run:
-# - the installer's language follows the system's (its window caption in English and Chinese);
-# - a silent install (/S /DESKTOP) puts in place exactly its files, the Start menu and desktop
-#   shortcuts and the Add/Remove Programs entry, with the version resource's values; the game
-#   starts from where the shortcut points, shows its title screen and ends with 0 on close;
-#   the silent uninstall leaves the files and the registry as they were before;
-# - a silent install without /DESKTOP makes no desktop shortcut, and its uninstall leaves a
-#   file the player put in the game's folder and a desktop shortcut of the player's own;
 # - the portable zip holds korvel.exe (importing only system DLLs), the README and the
-#   notices, and the game starts from the unpacked folder the same way.
+#   notices; the game starts from the unpacked folder, shows its title screen and ends with 0
+#   when its window is closed;
+# - the installer's language follows the system's (its window caption in English and Chinese),
+#   and closed at once it leaves nothing;
+# - a silent install (/S /DESKTOP) makes exactly its files, the Start menu and desktop shortcuts
+#   and the Add/Remove Programs entry with the version resource's values; the game starts from
+#   where the shortcut points, the same way; the silent uninstall leaves drive C and the
+#   registry as they were before the install;
+# - a silent install without /DESKTOP makes no desktop shortcut, and its uninstall keeps a file
+#   the player put in the game's folder and a desktop Korvel.lnk of the player's own.
 #
 #   windows_dist_test.sh SETUP_EXE ZIP SOURCE_DIR WORK_DIR
 #
