@@ -131,12 +131,18 @@ same_as_before() {
 
 # Value NAME of the uninstall key as "TYPE DATA", from `wine reg query`.
 REGISTRY=""
+QUERY_STATUS=0
+QUERY_ERROR=""
 read_uninstall_key() {
     local output
-    if output=$(wine reg query "$UNINSTALL_KEY" 2>/dev/null); then
+    output=$(wine reg query "$UNINSTALL_KEY" 2>&1)
+    QUERY_STATUS=$?
+    if [ "$QUERY_STATUS" -eq 0 ]; then
         REGISTRY=$(printf '%s' "$output" | tr -d '\r')
     else
         REGISTRY=""
+        # wine's console speaks the locale's code page
+        QUERY_ERROR=$(printf '%s' "$output" | tr -d '\r' | iconv -f GB18030 -t UTF-8 2>/dev/null | tr '\n' ' ')
     fi
 }
 registry_value() {
@@ -344,7 +350,7 @@ wine_settle
 wait_until 10 test -z "$(find "$TEMP_DIR" -path '*/~nsu*.tmp/*' 2>/dev/null)"
 read_uninstall_key
 if [ -z "$REGISTRY" ]; then
-    pass "after the uninstall, wine reg query finds no $UNINSTALL_KEY"
+    pass "after the uninstall, wine reg query finds no $UNINSTALL_KEY (exit code $QUERY_STATUS: $QUERY_ERROR)"
 else
     fail "after the uninstall the key is still there: $(printf '%s' "$REGISTRY" | tr '\n' ' ')"
 fi
