@@ -46,16 +46,18 @@ make -C "$SRC" JOBS="$JOBS" package installer web
 VERSION=$(sed -n 's/^project(Korvel VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")
 [ -n "$VERSION" ] || die "no version in CMakeLists.txt's project()"
 
-# The page: the files the browser loads, and their .br and .gz copies where the build made them.
+# The page: the files the browser loads from the build folder's top (the page, its scripts and
+# program, manifest and icons), the fonts/ folder with the fonts' licences, and the .br and .gz
+# copies beside them where the build made them; not CMake's files or the build's lists.
 WEB_STAGE="$WORK/web-stage"
 rm -rf "$WEB_STAGE"
 mkdir -p "$WEB_STAGE"
 for file in index.html page.js korvel.js korvel.wasm; do
     [ -f "$SRC/build-web/$file" ] || die "the web build has no $file"
-    for copy in "$file" "$file.br" "$file.gz"; do
-        [ ! -f "$SRC/build-web/$copy" ] || cp "$SRC/build-web/$copy" "$WEB_STAGE/"
-    done
 done
+find "$SRC/build-web" -maxdepth 1 -type f -regextype posix-extended \
+    -regex '.*/[^/]+\.(html|js|wasm|webmanifest|svg|png|ico|css)(\.br|\.gz)?' \
+    -exec cp {} "$WEB_STAGE/" \;
 [ -d "$SRC/build-web/fonts" ] || die "the web build has no fonts/"
 cp -r "$SRC/build-web/fonts" "$WEB_STAGE/fonts"
 find "$WEB_STAGE" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
