@@ -10,8 +10,9 @@
 #   and the Add/Remove Programs entry with the version resource's values; the game starts from
 #   where the shortcut points, the same way; the silent uninstall leaves drive C and the
 #   registry as they were before the install;
-# - a silent install without /DESKTOP makes no desktop shortcut, and its uninstall keeps a file
-#   the player put in the game's folder and a desktop Korvel.lnk of the player's own.
+# - a silent install without /DESKTOP makes no desktop shortcut; the uninstaller's language
+#   follows the system's too; the uninstall keeps a file the player put in the game's folder
+#   and a desktop Korvel.lnk of the player's own.
 #
 #   windows_dist_test.sh SETUP_EXE ZIP SOURCE_DIR WORK_DIR
 #
@@ -198,25 +199,24 @@ play_from() {
     wine_settle
 }
 
-# Runs the installer with no options in locale LOCALE and waits for its window CAPTION (a
-# regular expression), then closes it: nothing is installed.
-check_installer_language() {
-    local locale=$1 caption=$2 what=$3 pid id
-    LANG=$locale wine "$SETUP" >"$WORK/setup-$locale.log" 2>&1 &
+# Runs PROGRAM (the installer or the uninstaller, NAME) without options in locale LOCALE, waits
+# for its window CAPTION (a regular expression) and closes it, which cancels it.
+check_language() {
+    local program=$1 name=$2 locale=$3 caption=$4 what=$5 pid id
+    LANG=$locale wine "$program" >"$WORK/$name-$locale.log" 2>&1 &
     pid=$!
     PIDS+=("$pid")
     id=$(find_window "$caption" 30)
     if [ -n "$id" ]; then
-        pass "in $what ($locale) the installer's window is '$(xdotool getwindowname "$id" | sed 's/ *$//')'"
-        SHOT_FILE="$WORK/setup-$locale.png" shot
+        pass "in $what ($locale) the $name's window is '$(xdotool getwindowname "$id" | sed 's/ *$//')'"
+        SHOT_FILE="$WORK/$name-$locale.png" shot
         wmctrl -i -c "$id"
     else
-        fail "in $what ($locale) no installer window '$caption' within 30 s"
+        fail "in $what ($locale) no $name window '$caption' within 30 s"
         kill "$pid" 2>/dev/null
     fi
     wait_exit 15 "$pid"
-    [ "$EXIT_CODE" != timeout ] || fail "the installer in $locale did not end when closed"
-    wine_settle
+    wine_settle || fail "the $name in $locale did not end when its window was closed"
 }
 
 # --- The portable zip, unpacked outside drive C --------------------------------------------------
@@ -270,8 +270,8 @@ play_from korvel.exe "$PORTABLE/$TOP" portable
 # --- Before the install: the fresh prefix, after the portable game ---------------------------------
 
 snapshot before
-check_installer_language C '^Korvel Setup *$' English
-check_installer_language zh_CN.UTF-8 '^Korvel 安装 *$' Chinese
+check_language "$SETUP" installer C '^Korvel Setup *$' English
+check_language "$SETUP" installer zh_CN.UTF-8 '^Korvel 安装 *$' Chinese
 snapshot after-cancel
 same_as_before before after-cancel "the installer closed without installing"
 
@@ -384,6 +384,8 @@ else
     fail "without /DESKTOP the desktop shortcut was touched or recorded ($(registry_value DesktopShortcut))"
 fi
 echo "the player's notes" >"$INSTALL/notes.txt"
+check_language "$INSTALL_WIN\\uninstall.exe" uninstaller C '^Korvel Uninstall *$' English
+check_language "$INSTALL_WIN\\uninstall.exe" uninstaller zh_CN.UTF-8 '^Korvel 卸载 *$' Chinese
 timeout 90 wine "$INSTALL_WIN\\uninstall.exe" /S >"$WORK/uninstall2.log" 2>&1 ||
     fail "the second silent uninstall failed ($(tail -2 "$WORK/uninstall2.log"))"
 wine_settle
