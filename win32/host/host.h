@@ -1,6 +1,7 @@
-// The seam between the Win32 layer and the machine it runs on. Two hosts implement it: the SDL
-// host (a real desktop: windows, input, audio, clock) and the headless host (tests: a virtual
-// clock, scripted input, in-memory screens, logs of sounds and opened addresses).
+// The seam between the Win32 layer and the machine it runs on. Three hosts implement it: the SDL
+// host (a real desktop: windows, input, audio, clock), the web host (the browser page: a canvas,
+// its events, Web Audio) and the headless host (tests: a virtual clock, scripted input,
+// in-memory screens, logs of sounds and opened addresses).
 //
 // Everything here runs on the program's one thread. The Win32 layer owns the window pixels; the
 // host only shows them.
@@ -13,13 +14,10 @@
 #include <string>
 
 #include "win32/gdi/surface.h"
+#include "win32/host/time.h"
 #include "win32/win32.h"
 
 namespace win32::host {
-
-// Nanoseconds on the host's monotonic clock (virtual on the headless host).
-using Time = std::int64_t;
-constexpr Time kMillisecond = 1'000'000;
 
 // A top-level window as the host knows it; 0 is never a valid id.
 using SurfaceId = std::uint32_t;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "win32/host/host.h"
+#include "win32/host/time.h"
 
 namespace win32::winmm {
 
