@@ -14,6 +14,7 @@
 #include <string>
 
 #include "win32/gdi/surface.h"
+#include "win32/host/pcm_sound.h"
 #include "win32/host/time.h"
 #include "win32/win32.h"
 
@@ -67,10 +68,10 @@ struct InputEvent {
 struct SoundRequest {
     enum class Mode { Async, Loop, Sync, Stop };
     Mode mode = Mode::Stop;
-    std::span<const std::uint8_t> wav;  // a complete RIFF WAVE file; empty for Stop
-    Time length = 0;                    // the sound's playing time, from its header
-    int resourceId = 0;                 // for logs; 0 when not a numbered resource
-    DWORD flags = 0;                    // the flags as the program passed them, for logs
+    PcmSound sound;      // nothing for Stop
+    Time length = 0;     // the sound's playing time, from its header
+    int resourceId = 0;  // for logs; 0 when not a numbered resource
+    DWORD flags = 0;     // the flags as the program passed them, for logs
 };
 
 class Host {
@@ -101,7 +102,8 @@ public:
     virtual void SetSurfaceIcon(SurfaceId id, int width, int height,
                                 std::span<const std::uint32_t> pixels) = 0;
     virtual void RaiseSurface(SurfaceId id) = 0;
-    // Shows the changed part of a surface's pixels; `changed` is in surface coordinates.
+    // Shows the changed part of a surface's pixels; `changed` is in surface coordinates, not
+    // empty and inside the surface (the layer clips it).
     virtual void Present(SurfaceId id, const Surface& pixels, const RECT& changed) = 0;
     // Shows several changed parts at once (a host may take them in one trip to the display).
     virtual void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
