@@ -137,12 +137,14 @@ TEST_F(SdlSoundTest, UndecodableDataPlaysNothingAndSilencesTheOldSound) {
 }
 
 TEST_F(SdlSoundTest, DeviceClosesWhenNothingHasPlayedForAWhile) {
+    // The program's idle time (kAudioIdleClose) shortened, so the test does not wait it out.
+    constexpr Time kIdleClose = 300 * kMillisecond;
+    host_->UseAudioIdleClose(kIdleClose);
     host_->CreateSurface({});
     const auto wav = SquareWave(800);
     ASSERT_TRUE(host_->PlaySound(Request(Mode::Async, wav, LengthOf(800))));
     // The program only waits for input; closing the idle device is the host's own business.
-    const Time deadline =
-        host_->Now() + LengthOf(800) + win32::host::sdl::kAudioIdleClose + 300 * kMillisecond;
+    const Time deadline = host_->Now() + LengthOf(800) + kIdleClose + 300 * kMillisecond;
     while (host_->WaitForInput(deadline).has_value()) {
     }
     const std::uintmax_t closedSize = FileSize();
@@ -369,6 +371,7 @@ TEST(SdlSoundOnASlowDevice, OpeningAndClosingNeverHoldTheProgramUp) {
     ASSERT_NE(host, nullptr);
     const auto device = std::make_shared<HeldDevice>();
     host->UseAudioOutput(std::make_unique<HeldOutput>(device));
+    host->UseAudioIdleClose(200 * kMillisecond);  // the close below comes sooner
     host->CreateSurface({});
     const auto wav = SquareWave(800);  // 0.1 s
 

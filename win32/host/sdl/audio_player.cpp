@@ -196,6 +196,12 @@ void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
         output_ = std::move(output);
 }
 
+void AudioPlayer::UseIdleClose(Time idleClose) {
+    const std::lock_guard lock(mutex_);
+    if (!worker_.joinable())
+        idleClose_ = std::chrono::nanoseconds(idleClose);
+}
+
 bool AudioPlayer::Play(const PcmSound& sound, bool loop) {
     Request request;
     request.kind = Request::Kind::Play;

@@ -69,6 +69,8 @@ public:
 
     // Tests: replaces the device; only before the first request.
     void UseOutput(std::unique_ptr<AudioOutput> output);
+    // Tests: how long the device stays open after the last sound; only before the first request.
+    void UseIdleClose(Time idleClose);
 
 private:
     struct Request {
@@ -97,7 +99,7 @@ private:
     void Replace(std::vector<std::uint8_t> pcm, bool loop);
     static void SDLCALL Fill(void* playback, Uint8* stream, int length);
 
-    const std::chrono::nanoseconds idleClose_;
+    std::chrono::nanoseconds idleClose_;  // set before the worker starts, read by it
 
     std::mutex mutex_;                  // guards what the two threads share, below
     std::condition_variable wake_;      // the worker: a request, or the end
