@@ -86,9 +86,12 @@ add_executable(korvel ${game_sources} ${layer_sources} ${PROJECT_BINARY_DIR}/emb
 # The converted game headers first: "view/menu.h" must be the copy with GBK literals.
 target_include_directories(korvel PRIVATE ${gbk_dir} ${PROJECT_SOURCE_DIR})
 target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
-target_compile_options(korvel PRIVATE -Wall -Wextra)
+# Built for size: the download is most of the time to the first screen, and the program's own
+# work per step is small.
+target_compile_options(korvel PRIVATE -Wall -Wextra -Oz)
 target_link_libraries(korvel PRIVATE freetype)
 set(link_options
+  -Oz
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
   # The unwound stack of a nested modal loop (a dialog's, a message box's) fits here.
@@ -136,15 +139,6 @@ foreach(pair "sans;${KORVEL_SANS_FONT}" "song;${KORVEL_SONG_FONT}")
     VERBATIM)
   list(APPEND fonts ${out})
 endforeach()
-set(page_files)
-foreach(file index.html page.js)
-  add_custom_command(
-    OUTPUT ${PROJECT_BINARY_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${host_dir}/${file} ${PROJECT_BINARY_DIR}/${file}
-    DEPENDS ${host_dir}/${file}
-    VERBATIM)
-  list(APPEND page_files ${PROJECT_BINARY_DIR}/${file})
-endforeach()
 # Both licences allow cut fonts to be passed on, with their terms beside them (the page never
 # loads these).
 set(font_licences)
@@ -157,4 +151,18 @@ foreach(pair "wqy-zenhei;fonts-wqy-zenhei" "arphic-uming;fonts-arphic-uming")
     DEPENDS /usr/share/doc/${package}/copyright VERBATIM)
   list(APPEND font_licences ${out})
 endforeach()
-add_custom_target(korvel_page ALL DEPENDS ${fonts} ${page_files} ${font_licences})
+# The page's own files, the manifest, icons and service worker, and each file compressed beside
+# it (cmake/web/finish_page.js).
+find_program(KORVEL_NODE NAMES node nodejs REQUIRED)
+set(page_templates ${host_dir}/index.html ${host_dir}/page.js ${host_dir}/sw.js
+    ${host_dir}/manifest.webmanifest)
+set(icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/page.stamp ${PROJECT_BINARY_DIR}/index.html
+         ${PROJECT_BINARY_DIR}/page.js ${PROJECT_BINARY_DIR}/sw.js
+  COMMAND ${KORVEL_NODE} ${web_dir}/finish_page.js ${host_dir} ${icon_dir} ${PROJECT_BINARY_DIR}
+  DEPENDS ${page_templates} ${web_dir}/finish_page.js ${fonts} korvel
+          ${icon_dir}/scalable/apps/korvel.svg ${icon_dir}/256x256/apps/korvel.png
+  COMMENT "Writing the page, its service worker and the compressed copies"
+  VERBATIM)
+add_custom_target(korvel_page ALL DEPENDS ${PROJECT_BINARY_DIR}/page.stamp ${font_licences})
