@@ -136,8 +136,9 @@ var Korvel = {
       this.push(e.type === 'pointerdown' ? this.MOUSE_DOWN : this.MOUSE_UP, surface.id, at[0], at[1]);
     }
   },
-  // A finger: a swipe steers as the arrow keys do (each SWIPE page pixels of a long one steer
-  // again, so one finger can turn twice); a touch that does not move is a click where it began.
+  // A finger: a swipe steers as the arrow keys do, once it has gone SWIPE page pixels; a stroke
+  // that bends steers again (up, then left: two turns); a touch that does not move is a click
+  // where it began.
   finger: null,
   onTouch: function(surface, e) {
     e.preventDefault();
@@ -147,7 +148,7 @@ var Korvel = {
       if (f) return;  // a second finger does nothing
       surface.canvas.setPointerCapture(e.pointerId);
       if (this.focused !== surface.id) this.push(this.FOCUS, surface.id);
-      this.finger = {id: e.pointerId, x: e.clientX, y: e.clientY, swiped: false,
+      this.finger = {id: e.pointerId, x: e.clientX, y: e.clientY, key: 0,
                      at: this.screenPoint(surface, e)};
       return;
     }
@@ -155,15 +156,16 @@ var Korvel = {
     if (e.type === 'pointermove') {
       var dx = e.clientX - f.x, dy = e.clientY - f.y;
       if (Math.max(Math.abs(dx), Math.abs(dy)) < this.SWIPE) return;
-      this.pressKey(Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? this.VK_LEFT : this.VK_RIGHT)
-                                                : (dy < 0 ? this.VK_UP : this.VK_DOWN));
+      var key = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? this.VK_LEFT : this.VK_RIGHT)
+                                            : (dy < 0 ? this.VK_UP : this.VK_DOWN);
+      if (key !== f.key) this.pressKey(key);
+      f.key = key;
       f.x = e.clientX;
       f.y = e.clientY;
-      f.swiped = true;
       return;
     }
     this.finger = null;
-    if (e.type === 'pointerup' && !f.swiped) {
+    if (e.type === 'pointerup' && !f.key) {
       this.pointerX = f.at[0];
       this.pointerY = f.at[1];
       this.push(this.MOUSE_MOVE, surface.id, f.at[0], f.at[1]);
@@ -340,7 +342,7 @@ var Korvel = {
       bar.appendChild(caption);
       this.titleButton(bar, 'esc', 'Esc', 'Esc', function() { self.pressKey(self.VK_ESCAPE); });
       if (main && document.fullscreenEnabled) {
-        this.titleButton(bar, 'fullscreen', '\u26f6', 'Fullscreen', this.toggleFullscreen.bind(this));
+        this.titleButton(bar, 'fullscreen', '\u5168\u5c4f', '\u5168\u5c4f \u00b7 Fullscreen', this.toggleFullscreen.bind(this));
       }
       this.titleButton(bar, 'close', '\u00d7', 'Close', function() { self.push(self.CLOSE, id); });
       bar.addEventListener('pointerdown', this.startDrag.bind(this, s));
