@@ -94,6 +94,9 @@ set(link_options
   -Oz
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
+  # Code that never waits is left as it is: FreeType, and the layer's drawing (cmake/web/
+  # asyncify-never-waits.txt says why each may stay out).
+  "-sASYNCIFY_REMOVE=@${web_dir}/asyncify-never-waits.txt"
   # The unwound stack of a nested modal loop (a dialog's, a message box's) fits here.
   -sASYNCIFY_STACK_SIZE=65536
   # As on the platform, nothing lives in the lowest 64 KB: a pointer there is an integer
@@ -108,7 +111,7 @@ set(link_options
 string(JOIN " " link_flags ${link_options})
 set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
-  LINK_DEPENDS ${host_dir}/korvel_host.js)
+  LINK_DEPENDS "${host_dir}/korvel_host.js;${web_dir}/asyncify-never-waits.txt")
 
 # ---- the page and its fonts --------------------------------------------------------------------
 set(font_text ${PROJECT_BINARY_DIR}/font-characters.txt)

@@ -67,7 +67,8 @@ async function hiddenTab(browser, url) {
 }
 
 async function loadingBar(browser, url) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();  // no service worker yet
+  const page = await context.newPage();
   const client = await page.target().createCDPSession();
   await client.send('Network.enable');
   await client.send('Network.emulateNetworkConditions', {
@@ -84,7 +85,7 @@ async function loadingBar(browser, url) {
   check(true, 'while loading: the bar counts the bytes of the wasm and the fonts');
   await waitFor(page, firstPaint, 'the first paint', 30000);
   check(await page.evaluate(() => document.getElementById('loading').hidden), 'loaded: the loading page goes');
-  await page.close();
+  await context.close();
 }
 
 // Each failure in its own fresh profile (no service worker from before).
