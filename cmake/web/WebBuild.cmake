@@ -18,6 +18,23 @@ set(host_dir ${PROJECT_SOURCE_DIR}/win32/host/web)
 
 include(${web_dir}/FreeType.cmake)
 
+# ---- the Closure Compiler for korvel.js (npm, at the version cmake/web/closure/ pins) --------
+set(closure_dir ${PROJECT_BINARY_DIR}/closure)
+set(KORVEL_CLOSURE ${closure_dir}/node_modules/.bin/google-closure-compiler)
+set(closure_lock ${web_dir}/closure/package-lock.json)
+if(NOT EXISTS ${KORVEL_CLOSURE} OR ${closure_lock} IS_NEWER_THAN ${KORVEL_CLOSURE})
+  find_program(KORVEL_NPM npm REQUIRED)
+  file(COPY ${web_dir}/closure/package.json ${closure_lock} DESTINATION ${closure_dir})
+  message(STATUS "Installing the Closure Compiler (npm ci in ${closure_dir})")
+  execute_process(COMMAND ${KORVEL_NPM} ci --no-audit --no-fund --loglevel=error
+                  WORKING_DIRECTORY ${closure_dir} RESULT_VARIABLE installed
+                  OUTPUT_QUIET ERROR_VARIABLE install_error)
+  if(NOT installed EQUAL 0 OR NOT EXISTS ${KORVEL_CLOSURE})
+    message(FATAL_ERROR "npm ci could not install the Closure Compiler: ${install_error}")
+  endif()
+  file(TOUCH ${KORVEL_CLOSURE})
+endif()
+
 # ---- resources: the same llvm-rc output as the desktop's, as an array ----------------------
 set(res_file ${PROJECT_BINARY_DIR}/korvel.res)
 file(GLOB res_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*.rc ${PROJECT_SOURCE_DIR}/res/*.h
@@ -92,6 +109,8 @@ target_compile_options(korvel PRIVATE -Wall -Wextra -Oz)
 target_link_libraries(korvel PRIVATE freetype)
 set(link_options
   -Oz
+  # The program's script minified; the page reaches it by quoted names (korvel_host.js, page.js).
+  --closure 1
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
   # Code that never waits is left as it is: FreeType, and the layer's drawing (cmake/web/
@@ -109,6 +128,8 @@ set(link_options
   -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']
   --js-library ${host_dir}/korvel_host.js)
 string(JOIN " " link_flags ${link_options})
+set_property(TARGET korvel PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${KORVEL_CLOSURE}")
 set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
   LINK_DEPENDS "${host_dir}/korvel_host.js;${web_dir}/asyncify-never-waits.txt")

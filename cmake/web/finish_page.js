@@ -1,6 +1,6 @@
 // The page's last build step: writes index.html (with the bytes the loading bar counts), page.js,
-// the manifest, the icons (the theme's PNG with its pixels deflated, as the icon generator
-// stores them uncompressed) and the service worker (its cache named by a hash of every file),
+// the manifest, the icons (the theme's PNG filtered and deflated: the icon generator stores its
+// pixels uncompressed) and the service worker (its cache named by a hash of every file),
 // then a .gz and a .br beside each file for servers that send them as they are.
 // usage: node finish_page.js HOST_DIR ICON_DIR BUILD_DIR
 'use strict';
@@ -21,14 +21,55 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
-// The same PNG with one IDAT chunk deflated at level 9 (the pixels and their filters kept).
+// Each row of 8-bit RGBA pixels given the PNG filter (None, Sub, Up, Average, Paeth) that
+// leaves the smallest sum of bytes taken as signed: the usual choice, which deflate then packs
+// far better than the unfiltered rows the icon generator writes. Rows already filtered stay.
+function filterRows(raw, width, height) {
+  const stride = width * 4;
+  if (raw.length !== height * (stride + 1)) return raw;
+  for (let y = 0; y < height; y++) if (raw[y * (stride + 1)] !== 0) return raw;
+  const paeth = (a, b, c) => {
+    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  const out = Buffer.alloc(raw.length);
+  const row = (y) => raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+  const zero = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const cur = row(y), up = y ? row(y - 1) : zero;
+    let best = null, bestCost = Infinity;
+    for (let type = 0; type < 5; type++) {
+      const f = Buffer.alloc(stride + 1);
+      f[0] = type;
+      let cost = 0;
+      for (let i = 0; i < stride; i++) {
+        const a = i >= 4 ? cur[i - 4] : 0, b = up[i], c = i >= 4 ? up[i - 4] : 0;
+        const predicted = [0, a, b, (a + b) >> 1, paeth(a, b, c)][type];
+        const v = (cur[i] - predicted) & 255;
+        f[i + 1] = v;
+        cost += v < 128 ? v : 256 - v;
+      }
+      if (cost < bestCost) { best = f; bestCost = cost; }
+    }
+    best.copy(out, y * (stride + 1));
+  }
+  return out;
+}
+
+// The same PNG with its pixels filtered (RGBA 8-bit) and in one IDAT chunk deflated at level 9.
 function deflatePng(png) {
   const chunks = [];
   const idat = [];
+  let width = 0, height = 0, rgba8 = false;
   for (let at = 8; at < png.length;) {
     const length = png.readUInt32BE(at);
     const type = png.toString('latin1', at + 4, at + 8);
     const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      rgba8 = data[8] === 8 && data[9] === 6 && data[12] === 0;
+    }
     if (type === 'IDAT') {
       if (!idat.length) chunks.push(['IDAT', null]);
       idat.push(data);
@@ -37,7 +78,9 @@ function deflatePng(png) {
     }
     at += 12 + length;
   }
-  const pixels = zlib.deflateSync(zlib.inflateSync(Buffer.concat(idat)), {level: 9});
+  let raw = zlib.inflateSync(Buffer.concat(idat));
+  if (rgba8) raw = filterRows(raw, width, height);
+  const pixels = zlib.deflateSync(raw, {level: 9});
   const parts = [png.subarray(0, 8)];
   for (const [type, data] of chunks) {
     const body = Buffer.concat([Buffer.from(type, 'latin1'), data || pixels]);
