@@ -125,7 +125,7 @@ set(link_options
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']
+  -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency']
   --js-library ${host_dir}/korvel_host.js)
 string(JOIN " " link_flags ${link_options})
 set_property(TARGET korvel PROPERTY RULE_LAUNCH_LINK

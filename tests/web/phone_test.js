@@ -151,6 +151,36 @@ async function phoneGame(browser, url) {
   check(await page.evaluate(framesInside), 'the box lies inside the viewport');
   await page.screenshot({path: path.join(shotDir, 'phone-escape.png')});
 
+  // A gamepad (the page's view of one, faked): each control is the desktop's key.
+  await page.evaluate(() => {
+    window.fakePad = {connected: true, axes: [0, 0], buttons: Array.from({length: 16}, () => ({pressed: false}))};
+    navigator.getGamepads = () => [window.fakePad];
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+  const controls = [['button', 12, VK.up], ['button', 15, VK.right], ['axis', [0, 0.9], VK.down],
+                    ['axis', [-0.9, 0], VK.left], ['button', 0, 0x0D], ['button', 1, VK.escape],
+                    ['button', 2, 0x11]];
+  const wrongPad = [];
+  for (const [kind, which, key] of controls) {
+    n = await keyCount();
+    await page.evaluate((kind, which, on) => {
+      if (kind === 'button') fakePad.buttons[which].pressed = on;
+      else fakePad.axes = on ? which : [0, 0];
+    }, kind, which, true);
+    await sleep(100);
+    await page.evaluate((kind, which) => {
+      if (kind === 'button') fakePad.buttons[which].pressed = false;
+      else fakePad.axes = [0, 0];
+    }, kind, which);
+    await sleep(100);
+    const keys = await keysSince(n);
+    if (keys.join() !== String(key)) wrongPad.push(`${kind} ${which}: ${keys}`);
+    if (key === VK.escape || key === 0x0D) await sleep(300);
+  }
+  check(wrongPad.length === 0, `a gamepad: D-pad and stick are the arrows, A Return, B Esc, X Ctrl${
+        wrongPad.length ? ` (${wrongPad.join('; ')})` : ''}`);
+  await page.evaluate(() => { fakePad.connected = false; });
+
   // Turned to landscape: the window is scaled again and centred, and the box stays on screen.
   await page.setViewport({width: 851, height: 393, deviceScaleFactor: 3, isMobile: true,
                           hasTouch: true, isLandscape: true});

@@ -629,10 +629,9 @@ var Module = {
     if (!Korvel.files) return;
     Module['addRunDependency']('fonts');
     Promise.all(Korvel.files.slice(1)).then(function(fonts) {
-      var fs = Module['FS'];
-      fs.mkdir('/fonts');
-      fs.writeFile('/fonts/korvel-sans.ttf', fonts[0]);
-      fs.writeFile('/fonts/korvel-song.ttf', fonts[1]);
+      Module['FS_createPath']('/', 'fonts', true, true);
+      Module['FS_createDataFile']('/fonts', 'korvel-sans.ttf', fonts[0], true, false);
+      Module['FS_createDataFile']('/fonts', 'korvel-song.ttf', fonts[1], true, false);
       Module['removeRunDependency']('fonts');
     }, function() {});  // load() shows the failure
   }],
