@@ -83,13 +83,16 @@ async function main() {
     let page = await context.newPage();
     await page.goto(server.url);
     await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the title screen', 30000);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    // A page with a service worker: wait until it has filled its cache (at most 5 s).
+    await page.evaluate(() => Promise.race([navigator.serviceWorker.ready,
+                                            new Promise((resolve) => setTimeout(resolve, 5000))]));
     await sleep(1000);
     const loaded = await page.evaluate(() => ['index.html'].concat(performance.getEntriesByType('resource')
         .map((e) => new URL(e.name).pathname.slice(1)).filter((n) => n && !n.startsWith('data:'))));
     await context.close();
-    // The service worker's own fetches (the cache it fills) are the same files: sw.js itself counts.
-    transferSizes([...new Set(loaded.concat(['sw.js']))]);
+    // The service worker fills its cache with the same files and the manifest and icon: they count.
+    transferSizes([...new Set(loaded.concat(['sw.js', 'manifest.webmanifest', 'icon-256.png']
+        .filter((f) => fs.existsSync(path.join(buildDir, f)))))]);
 
     console.log('\nNavigation to the first title-screen pixels (3 loads each, fresh profile):\n');
     for (const [mbit, rtt] of [[1.6, 150], [10, 40]]) {
