@@ -1,7 +1,7 @@
 // The page around the game: a hidden tab waits (no step while hidden, the game goes on where it
 // was once shown, the sound paused meanwhile); the loading bar; the failure pages (a file that
 // cannot be loaded, a browser without WebAssembly, an error while playing); the compressed
-// copies as served; and a reload offline that plays, from the service worker's cache.
+// copies as served; a reload offline that plays, from the service worker's cache; fullscreen.
 // usage: node page_life_test.js BUILD_DIR CHROMIUM
 'use strict';
 const {serve, launch, waitFor, pagePoint} = require('./page_driver');
@@ -204,6 +204,28 @@ async function offline(browser, url) {
   await context.close();
 }
 
+// The fullscreen box: the game scaled up to fill the screen, letterboxed on black; out again,
+// back to its own size.
+async function fullscreen(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitFor(page, firstPaint, 'the first paint');
+  await page.click('.window.decorated .fullscreen');
+  await waitFor(page, () => !!document.fullscreenElement && Korvel.scale > 1, 'fullscreen', 5000);
+  const shown = await page.evaluate(() => {
+    const r = Korvel.surfaces.get(Korvel.captionSurface).frame.getBoundingClientRect();
+    return {fits: r.left >= -0.5 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5,
+            edge: Math.min(r.left, innerWidth - r.right, r.top, innerHeight - r.bottom) < 1,
+            black: getComputedStyle(document.body).backgroundColor};
+  });
+  check(shown.fits && shown.edge && shown.black === 'rgb(0, 0, 0)',
+        `fullscreen: the window as large as fits, on black (${JSON.stringify(shown)})`);
+  await page.click('.window.decorated .fullscreen');
+  await waitFor(page, () => !document.fullscreenElement && Korvel.scale === 1, 'fullscreen to end', 5000);
+  check(true, 'fullscreen again: back to the window\'s own size');
+  await page.close();
+}
+
 async function main() {
   const server = await serve(buildDir);
   const {browser, close} = await launch(chromium);
@@ -213,6 +235,7 @@ async function main() {
     await compressedCopies(server.url);
     await failures_(browser, server.url);
     await offline(browser, server.url);
+    await fullscreen(browser, server.url);
   } catch (e) {
     check(false, e.message);
   } finally {
