@@ -458,7 +458,12 @@ var Korvel = {
   soundLog: [],  // the sounds started, for the test: [mode ('loop', 'cue', 'sync'), time]
 
   unlock: function() {
-    if (this.audio || !this.desktop) return;
+    if (!this.desktop) return;
+    if (this.audio) {
+      // A context made at a finger's touch may wait for its release to be let play.
+      if (this.audio.state === 'suspended' && this.playing && this.hiddenAt < 0) this.audio.resume();
+      return;
+    }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     this.audio = new Context();
@@ -580,8 +585,9 @@ var Korvel = {
     document.addEventListener('keydown', onKey);
     document.addEventListener('keyup', onKey);
     var unlock = this.unlock.bind(this);
-    document.addEventListener('pointerdown', unlock, true);
-    document.addEventListener('keydown', unlock, true);
+    ['pointerdown', 'pointerup', 'keydown'].forEach(function(type) {
+      document.addEventListener(type, unlock, true);
+    });
     document.addEventListener('visibilitychange', this.onVisibility.bind(this));
     window.addEventListener('resize', this.fit.bind(this));
     document.addEventListener('fullscreenchange', this.fit.bind(this));

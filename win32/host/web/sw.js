@@ -7,7 +7,10 @@ var FILES = @FILES@;
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
-    return cache.addAll(FILES.map(function(name) { return new Request(name, {cache: 'reload'}); }));
+    // Asked again of the server, which answers "not modified" for what the page has just
+    // loaded: the first visit downloads each file once, and a new build's files are never
+    // taken from a stale HTTP cache.
+    return cache.addAll(FILES.map(function(name) { return new Request(name, {cache: 'no-cache'}); }));
   }).then(function() { return self.skipWaiting(); }));
 });
 
