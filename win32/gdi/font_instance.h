@@ -47,8 +47,8 @@ protected:
 // The instance for a LOGFONT, shared between all HFONTs with the same request.
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont);
 
-// Tests: pretend no font is installed (or stop pretending). Clears every cache and lets the
-// missing-font warning be given again.
+// Tests: pretend no font is installed (or stop pretending). Clears every cache (the warning is
+// given again once the layer is reset).
 void SetFontsUnavailableForTesting(bool unavailable);
 
 }  // namespace win32::gdi

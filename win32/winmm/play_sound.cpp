@@ -3,6 +3,7 @@
 // the program reads no files, so those requests fail.
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "win32/host/host.h"
 #include "win32/user/window_internal.h"
@@ -102,7 +103,12 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
         user::PresentChangedSurfaces();
     }
     const host::Time started = host.Now();
-    const bool played = host.PlaySound(request);
+    bool played = false;
+    try {
+        played = host.PlaySound(request);
+    } catch (const std::bad_alloc&) {
+        played = false;  // no memory for the sound's copy: not played, as any sound that fails
+    }
     playingOn = &host;
     switch (request.mode) {
         case host::SoundRequest::Mode::Loop:
