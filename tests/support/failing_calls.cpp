@@ -5,9 +5,9 @@
 #include <iconv.h>
 #include <spawn.h>
 
+#include <ft2build.h>
 #include <array>
 #include <cerrno>
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace failing_calls {

@@ -31,7 +31,8 @@ int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rect
     if (NextFails(Call::SdlUpdateWindowSurfaceRects))
         return SDL_SetError("the display refused the image");
     std::vector<failing_calls::Rect> update;
-    for (int i = 0; i < count; ++i) update.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    for (int i = 0; i < count; ++i)
+        update.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
     failing_calls::UpdatedRects().push_back(update);
     return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
 }

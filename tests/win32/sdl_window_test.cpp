@@ -447,9 +447,10 @@ TEST(SdlWithoutDisplay, TheProgramSaysWhyAndExitsWithCodeOne) {
         std::exit(0);
     };
     // One line, all of standard error: the reason, what the environment names, what to do.
-    EXPECT_EXIT(start(), testing::ExitedWithCode(1),
-                "^korvel: cannot open a display: [^\n]+ \\(DISPLAY=unset, WAYLAND_DISPLAY=unset\\); "
-                "set DISPLAY \\(X11\\) or WAYLAND_DISPLAY, or run under Xvfb\n$");
+    EXPECT_EXIT(
+        start(), testing::ExitedWithCode(1),
+        "^korvel: cannot open a display: [^\n]+ \\(DISPLAY=unset, WAYLAND_DISPLAY=unset\\); "
+        "set DISPLAY \\(X11\\) or WAYLAND_DISPLAY, or run under Xvfb\n$");
 }
 
 }  // namespace

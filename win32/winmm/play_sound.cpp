@@ -51,11 +51,21 @@ host::SoundRequest::Mode ModeFor(DWORD flags) {
                                    : host::SoundRequest::Mode::Async;
 }
 
+// The host plays it; with no memory for the sound's copy it is not played, as any sound that
+// fails.
+bool HandToHost(host::Host& host, const host::SoundRequest& request) {
+    try {
+        return host.PlaySound(request);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 BOOL Stop(host::Host& host, DWORD flags) {
     host::SoundRequest request;
     request.mode = host::SoundRequest::Mode::Stop;
     request.flags = flags;
-    host.PlaySound(request);
+    HandToHost(host, request);
     playingUntil = std::numeric_limits<host::Time>::min();
     return TRUE;
 }
@@ -103,12 +113,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
         user::PresentChangedSurfaces();
     }
     const host::Time started = host.Now();
-    bool played = false;
-    try {
-        played = host.PlaySound(request);
-    } catch (const std::bad_alloc&) {
-        played = false;  // no memory for the sound's copy: not played, as any sound that fails
-    }
+    const bool played = HandToHost(host, request);
     playingOn = &host;
     switch (request.mode) {
         case host::SoundRequest::Mode::Loop:
