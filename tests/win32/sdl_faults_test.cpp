@@ -148,7 +148,8 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
     ASSERT_NE(id, 0u);
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    host_->UseDisplaySocketForTesting(win32::host::sdl::DisplaySocket::WaylandOnForTesting(ends[0]));
+    host_->UseDisplaySocketForTesting(
+        win32::host::sdl::DisplaySocket::WaylandOnForTesting(ends[0]));
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -164,7 +165,13 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
     close(ends[1]);
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     auto wait = [&] {
-        for (;;) host_->WaitForInput(host_->Now() + 500 * kMillisecond);
+        // The quit request handed out as the person's would be an end with code 0.
+        for (const Time end = host_->Now() + 2000 * kMillisecond; host_->Now() < end;) {
+            const std::optional<InputEvent> event = host_->WaitForInput(end);
+            if (event && event->kind == InputEvent::Kind::QuitRequest)
+                std::exit(0);
+        }
+        std::exit(0);
     };
     EXPECT_EXIT(wait(), testing::ExitedWithCode(1),
                 "^korvel: the connection to the Wayland display was lost \\(the compositor closed "
