@@ -69,6 +69,23 @@ TEST_F(WindowsRefused, AGameOverDialogThatCannotBeMadeLeavesTheBoardUp) {
     EXPECT_FALSE(Host().StoppedByLimit());
 }
 
+// The help dialog's result is ignored: the title stays, its hover goes on, and a game starts.
+TEST_F(WindowsRefused, AHelpDialogThatCannotBeMadeLeavesTheTitleUp) {
+    RefuseWindowsFrom(2);
+    RunProgram([&] {
+        ClickEntry(Ms(500), MENU_HELP);
+        At(Ms(600), [&] {
+            EXPECT_EQ(GetActiveWindow(), mainWindow) << "no dialog";
+            EXPECT_TRUE(IsWindowEnabled(mainWindow));
+        });
+        MoveClient(Ms(700), EntryPoint(MENU_QUIT));
+        At(Ms(900), [] { EXPECT_EQ(highlightedEntry, MENU_QUIT) << "hover tracking runs"; });
+        ClickEntry(CLICK, MENU_START);
+        At(AfterTick(0), [&] { EXPECT_EQ(Screen(), PlayWndProc); });
+        Host().StopAt(BetweenTicks(0));
+    });
+}
+
 // PlaySoundA with no memory for the sound returns FALSE, and the game plays on without it.
 TEST_F(ProgramTest, ASoundWithNoMemoryForItIsNotPlayedAndTheGamePlaysOn) {
     Host().OnSound([](const win32::host::SoundRequest&) { throw std::bad_alloc(); });
