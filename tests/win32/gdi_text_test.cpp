@@ -301,8 +301,11 @@ TEST(GdiText, AFailedFontLookupOrFaceIsTriedAgainAtTheNextUse) {
     for (const auto& c : cases) {
         auto run = [&] {
             failing_calls::Fail(c.call);
-            const bool boxes = win32::gdi::RealiseFont(LOGFONTA{30, 0, 0, 0, FW_NORMAL})->Boxes();
-            const bool font = !win32::gdi::RealiseFont(LOGFONTA{30, 0, 0, 0, FW_NORMAL})->Boxes();
+            LOGFONTA request{};
+            request.lfHeight = 30;
+            request.lfWeight = FW_NORMAL;
+            const bool boxes = win32::gdi::RealiseFont(request)->Boxes();
+            const bool font = !win32::gdi::RealiseFont(request)->Boxes();
             _exit(boxes && font ? 0 : 3);
         };
         EXPECT_EXIT(run(), testing::ExitedWithCode(0), c.said);

@@ -375,6 +375,11 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
 
 }  // namespace
 
+void ForgetFonts() {
+    Caches().instances.clear();
+    ForgetFontFiles();
+}
+
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
     auto& caches = Caches();
     std::string faceUtf8 =

@@ -95,6 +95,13 @@ Lookup Match(FcConfig* config, Families families, int weight, bool italic, bool 
     return Lookup{FontFile{reinterpret_cast<const char*>(file), index}};
 }
 
+// The answers so far, until the layer's reset (ForgetFontFiles); what the player was told is
+// the layer's report state's.
+struct Lookups {
+    std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> answers;
+};
+Lookups lookups;
+
 // Without a Chinese font every label of the game is boxes: the player is told once what to
 // install, and the game goes on with whatever font there is.
 void WarnNoChineseFont() {
@@ -113,7 +120,7 @@ void WarnLookupFailed(const char* call) {
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
     // fontconfig is asked once per distinct request: fonts are created on every paint.
-    static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> cache;
+    auto& cache = lookups.answers;
     bool song = IsSongFace(faceUtf8);
     auto key = std::make_tuple(song ? "song" : "sans", weight, italic);
     if (auto cached = cache.find(key); cached != cache.end()) {
@@ -142,6 +149,10 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
     const std::optional<FontFile>& file = found.file;
     cache.emplace(key, file);
     return file;
+}
+
+void ForgetFontFiles() {
+    lookups = Lookups{};
 }
 
 }  // namespace win32::gdi
