@@ -1,4 +1,4 @@
-// The page around the game: a hidden tab waits (no step while hidden, the game goes on where it
+// The page around the game: the caption written only when it changes; a hidden tab waits (no step while hidden, the game goes on where it
 // was once shown, the sound paused meanwhile); the loading bar; the failure pages (a file that
 // cannot be loaded, a browser without WebAssembly, an error while playing); the compressed
 // copies as served; a reload offline that plays, from the service worker's cache; fullscreen.
@@ -41,6 +41,21 @@ async function hiddenTab(browser, url) {
   await sleep(2500);  // past "ready" and "go"
   const before = await page.evaluate(() => ({steps: steps.length, clock: Korvel.now()}));
   check(before.steps > 0, `playing: the board steps (${before.steps})`);
+  // The status line is set on every step; the caption is written only when it changes.
+  const writes = await page.evaluate(() => new Promise((resolve) => {
+    const caption = Korvel.surfaces.get(Korvel.captionSurface).caption;
+    const text = caption.textContent;
+    let n = 0;
+    const watch = new MutationObserver((m) => { n += m.length; });
+    watch.observe(caption, {childList: true, characterData: true, subtree: true});
+    const at = steps.length;
+    setTimeout(() => {
+      watch.disconnect();
+      resolve({n, steps: steps.length - at, same: caption.textContent === text});
+    }, 1000);
+  }));
+  check(writes.steps >= 3 && (!writes.same || writes.n === 0),
+        `playing: an unchanged caption is not written again (${writes.n} writes in ${writes.steps} steps)`);
 
   const other = await browser.newPage();  // the game's tab goes to the background
   await waitFor(page, () => document.hidden, 'the tab to be hidden');
