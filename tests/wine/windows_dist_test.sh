@@ -30,8 +30,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 SKIP_LABEL="SKIP (Windows downloads under wine)"
 . "$HERE/../lib/x_session.sh"
 . "$HERE/wine_session.sh"
-require_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert timeout flock unzip winepath strings \
-    python3 i686-w64-mingw32-objdump iconv
+require_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert timeout flock unzip \
+    winepath strings python3 i686-w64-mingw32-objdump iconv
 require_wine
 for file in "$SETUP" "$ZIP" "$SRC/res/korvel.rc" "$SRC/README.md"; do
     if [ ! -e "$file" ]; then
