@@ -20,6 +20,10 @@ namespace {
 const std::vector<std::string> kSerifFamilies = {
     "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC", "Source Han Serif SC", "serif"};
 const std::vector<std::string> kSansFamilies = {"sans-serif"};
+// Fixed-pitch faces of the same styles (Latin half an em, ideographs a full em), taken only when
+// installed under that very name; without one the glyphs are laid out in such cells instead.
+const std::vector<std::string> kFixedSansFamilies = {"WenQuanYi Zen Hei Mono"};
+const std::vector<std::string> kFixedSerifFamilies = {};
 
 // Our own fontconfig configuration rather than the library's global one, loaded for a lookup
 // and freed after it: the answers are kept, the program asks only a few distinct questions, and
@@ -42,10 +46,25 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
+bool HasFamily(FcPattern* match, const std::vector<std::string>& families) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        for (const std::string& family : families) {
+            if (name &&
+                FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The best installed match for the families, or nullopt; with `needCjk` only a face that has
 // Chinese characters counts.
+// With `exactFamily` only a match of one of the families by name counts, not fontconfig's
+// substitute for it.
 std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& families,
-                              int weight, bool italic, bool needCjk) {
+                              int weight, bool italic, bool needCjk, bool exactFamily = false) {
     Pattern pattern(FcPatternCreate());
     if (!config || !pattern) {
         return std::nullopt;
@@ -76,6 +95,9 @@ std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& 
         return std::nullopt;
     }
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    if (exactFamily && !HasFamily(match.get(), families)) {
+        return std::nullopt;
+    }
     if (needCjk) {
         FcCharSet* charset = nullptr;
         if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch ||
@@ -105,14 +127,20 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
     // fontconfig is asked once per distinct request: fonts are created on every paint.
     static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> cache;
     bool song = IsSongFace(faceUtf8);
-    auto key = std::make_tuple(song ? "song" : "sans", weight, italic);
+    bool fixed = IsFixedPitchFace(faceUtf8);
+    auto key = std::make_tuple(std::string(song ? "song" : "sans") + (fixed ? "-fixed" : ""),
+                               weight, italic);
     auto found = cache.find(key);
     if (found != cache.end()) {
         return found->second;
     }
     const Config config;
     std::optional<FontFile> file;
-    if (song) {
+    const auto& fixedFamilies = song ? kFixedSerifFamilies : kFixedSansFamilies;
+    if (fixed && !fixedFamilies.empty()) {
+        file = Match(config.config, fixedFamilies, weight, italic, true, true);
+    }
+    if (!file && song) {
         file = Match(config.config, kSerifFamilies, weight, italic, true);
     }
     if (!file) {

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -19,6 +20,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "win32/gdi/face_names.h"
 #include "win32/gdi/font_files.h"
 #include "win32/kernel/codepage.h"
 
@@ -40,6 +42,7 @@ constexpr std::size_t kMaxGlyphsPerInstance = 2048;
 constexpr std::size_t kMaxInstances = 64;
 
 bool fontsUnavailableForTesting = false;
+bool fixedPitchFacesMissingForTesting = false;
 
 // ---- FreeType library and faces, one face per font file ----------------------------------
 
@@ -116,14 +119,21 @@ struct Face {
     Face& operator=(const Face&) = delete;
 };
 
+// A fixed-pitch face's cell for a character: single-byte ones (ASCII in code page 936) half,
+// double-byte ones a full em.
+int CellWidth(const FontMetrics& metrics, char32_t codePoint) {
+    return codePoint < 0x80 ? metrics.averageWidth : 2 * metrics.averageWidth;
+}
+
 // ---- A face at one size ------------------------------------------------------------------
 
 class FreeTypeFont final : public FontInstance {
 public:
     // Returns nullptr when the face cannot be set to the size.
-    static std::unique_ptr<FreeTypeFont> Create(std::shared_ptr<Face> face, const LOGFONTA& lf) {
+    static std::unique_ptr<FreeTypeFont> Create(std::shared_ptr<Face> face, const LOGFONTA& lf,
+                                                bool fixedPitch) {
         auto font = std::unique_ptr<FreeTypeFont>(new FreeTypeFont(std::move(face)));
-        return font->Setup(lf) ? std::move(font) : nullptr;
+        return font->Setup(lf, fixedPitch) ? std::move(font) : nullptr;
     }
     ~FreeTypeFont() override {
         if (size_) {
@@ -147,7 +157,7 @@ public:
 private:
     explicit FreeTypeFont(std::shared_ptr<Face> face) : face_(std::move(face)) {}
 
-    bool Setup(const LOGFONTA& lf) {
+    bool Setup(const LOGFONTA& lf, bool fixedPitch) {
         FT_Face face = face_->face;
         if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || FT_New_Size(face, &size_) != 0) {
             return false;
@@ -214,10 +224,12 @@ private:
         metrics_.averageWidth = lf.lfWidth > 0
                                     ? static_cast<int>(Limited(lf.lfWidth))
                                     : std::max(1, static_cast<int>(std::lround(naturalAverage)));
-        metrics_.maxWidth =
-            std::max(metrics_.averageWidth,
-                     static_cast<int>(std::lround(face->max_advance_width * emX / unitsPerEm)));
+        metrics_.maxWidth = fixedPitch ? 2 * metrics_.averageWidth
+                                       : std::max(metrics_.averageWidth,
+                                                  static_cast<int>(std::lround(
+                                                      face->max_advance_width * emX / unitsPerEm)));
         metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+        metrics_.fixedPitch = fixedPitch;
         return true;
     }
 
@@ -233,6 +245,11 @@ private:
         }
         FT_GlyphSlot slot = face->glyph;
         glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        const int naturalAdvance = glyph.advance;
+        if (metrics_.fixedPitch) {
+            glyph.advance = CellWidth(metrics_, codePoint);
+            NarrowToCell(slot, naturalAdvance, glyph.advance);
+        }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
             FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
             return glyph;
@@ -244,6 +261,11 @@ private:
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(bitmap.width);
+        // A proportional face standing in for a fixed-pitch one: a glyph not drawn for its cell
+        // has its ink centred in it. One drawn for that cell keeps its place.
+        if (metrics_.fixedPitch && std::abs(naturalAdvance - glyph.advance) > 1) {
+            glyph.left = (glyph.advance - glyph.width) / 2;
+        }
         glyph.height = static_cast<int>(bitmap.rows);
         glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
         for (int row = 0; row < glyph.height; ++row) {
@@ -255,6 +277,23 @@ private:
         return glyph;
     }
 
+    // A proportional face standing in for a fixed-pitch one: a glyph wider than its cell (by
+    // its advance or its ink) is narrowed to fit it.
+    static void NarrowToCell(FT_GlyphSlot slot, int naturalAdvance, int cell) {
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE || cell <= 0) {
+            return;
+        }
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const double widest = std::max<double>(naturalAdvance, (box.xMax - box.xMin) / 64.0);
+        if (widest <= cell + 1) {
+            return;
+        }
+        FT_Matrix narrow{static_cast<FT_Fixed>(std::lround(65536.0 * cell / widest)), 0, 0,
+                         0x10000};
+        FT_Outline_Transform(&slot->outline, &narrow);
+    }
+
     std::shared_ptr<Face> face_;
     FT_Size size_ = nullptr;
     std::unordered_map<char32_t, Glyph> glyphs_;
@@ -264,7 +303,7 @@ private:
 
 class BoxFont final : public FontInstance {
 public:
-    explicit BoxFont(const LOGFONTA& lf) {
+    BoxFont(const LOGFONTA& lf, bool fixedPitch) {
         int cell = lf.lfHeight > 0   ? static_cast<int>(Limited(lf.lfHeight))
                    : lf.lfHeight < 0 ? static_cast<int>(LimitedMagnitude(lf.lfHeight) * 8 / 7)
                                      : kDefaultCellHeight;
@@ -277,11 +316,12 @@ public:
             lf.lfWidth > 0 ? static_cast<int>(Limited(lf.lfWidth)) : std::max(1, cell / 2);
         metrics_.maxWidth = 2 * metrics_.averageWidth;
         metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+        metrics_.fixedPitch = fixedPitch;
     }
     bool Boxes() const override { return true; }
     const Glyph& GlyphFor(char32_t codePoint) override {
         // Half-width cells for ASCII, full-width for everything else, as a CJK font has them.
-        glyph_.advance = codePoint < 0x80 ? metrics_.averageWidth : metrics_.maxWidth;
+        glyph_.advance = CellWidth(metrics_, codePoint);
         return glyph_;
     }
 
@@ -314,21 +354,26 @@ void WarnNoFont(const char* why) {
 
 std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& faceUtf8) {
     auto& caches = Caches();
+    const bool fixedPitch = IsFixedPitchFace(faceUtf8);
     if (fontsUnavailableForTesting) {
         WarnNoFont("no usable font (fonts switched off)");
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
-    std::optional<FontFile> file = FindFontFile(faceUtf8, lf.lfWeight, lf.lfItalic != 0);
+    const std::string lookedUp =
+        fixedPitch && fixedPitchFacesMissingForTesting && !IsSongFace(faceUtf8)
+            ? std::string("sans-serif")
+            : faceUtf8;
+    std::optional<FontFile> file = FindFontFile(lookedUp, lf.lfWeight, lf.lfItalic != 0);
     if (!file) {
         // The lookup has told the player already which fonts to install.
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
     if (!caches.library) {
         caches.library = std::make_shared<Library>();
     }
     if (!caches.library->library) {
         WarnNoFont("FreeType could not be started");
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
     std::shared_ptr<Face>& face = caches.faces[*file];
     if (!face) {
@@ -336,11 +381,11 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
     }
     std::unique_ptr<FreeTypeFont> font;
     if (face->face) {
-        font = FreeTypeFont::Create(face, lf);
+        font = FreeTypeFont::Create(face, lf, fixedPitch);
     }
     if (!font) {
         WarnNoFont(("the font file " + file->path + " could not be used").c_str());
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
     return font;
 }
@@ -371,6 +416,11 @@ void SetFontsUnavailableForTesting(bool unavailable) {
     caches.instances.clear();
     caches.faces.clear();
     caches.warned = false;
+}
+
+void SetFixedPitchFacesMissingForTesting(bool missing) {
+    fixedPitchFacesMissingForTesting = missing;
+    Caches().instances.clear();
 }
 
 }  // namespace win32::gdi
