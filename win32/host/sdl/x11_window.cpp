@@ -121,15 +121,34 @@ void SetDialogType(const X11Window& x) {
 
 // The place is the program's (not the user's, which a window manager takes as the frame's),
 // and static gravity makes it the client's own.
-void SetClientPlace(const X11Window& x, int left, int top) {
+// A window without a sizing border keeps its size, as on the platform: the least and largest
+// size are its size. A window of its own on the task bar (no owner, a caption) may still be
+// made fullscreen, where the letterbox shows it, and a maximum equal to the minimum keeps
+// the window manager's fullscreen state from filling the screen (openbox, mutter); there the
+// base and least size are its size and the next size its steps allow lies beyond its
+// largest: window managers resize and maximise in those steps, fullscreen ignores them.
+constexpr int kLargestSide = 0x7FFF;
+void SetClientPlace(const X11Window& x, int left, int top, const SurfaceSpec& setup, int width,
+                    int height) {
     XSizeHints hints{};
     long supplied = 0;
     if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0)
         hints.flags = 0;
-    // No fixed size: a window manager cannot make a window of fixed size fullscreen. The
-    // Motif hints keep resizing from the person where the style has no sizing frame.
     hints.flags &= ~(USPosition | PMinSize | PMaxSize);
     hints.flags |= PPosition | PWinGravity;
+    hints.flags &= ~(PBaseSize | PResizeInc);
+    if (!setup.sizable) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = width;
+        hints.min_height = hints.max_height = height;
+    }
+    if (!setup.sizable && setup.decorated && setup.owner == 0) {
+        hints.flags |= PBaseSize | PResizeInc;
+        hints.base_width = width;
+        hints.base_height = height;
+        hints.max_width = hints.max_height = kLargestSide;
+        hints.width_inc = hints.height_inc = kLargestSide;
+    }
     hints.x = left;
     hints.y = top;
     hints.win_gravity = StaticGravity;
@@ -142,7 +161,10 @@ void DescribeToWindowManager(SDL_Window* window, const SurfaceSpec& setup, int x
     const std::optional<X11Window> x11 = X11Of(window);
     if (!x11)
         return;
-    SetClientPlace(*x11, x, y);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SetClientPlace(*x11, x, y, setup, width, height);
     if (setup.decorated)
         SetMotifHints(*x11, setup);
     if (setup.owner != 0)

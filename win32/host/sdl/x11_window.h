@@ -18,6 +18,7 @@ namespace win32::host::sdl {
 //   place (the platform's window is placed by its outer corner, its client inside);
 // - a decorated window's Motif hints offer only what `setup` allows (close, minimise,
 //   maximise, resizing) besides moving;
+// - a window without a sizing border keeps its size (size hints), fullscreen aside;
 // - a window with an owner is typed as a dialog (it is transient for its owner by
 //   SDL_SetWindowModalFor, which every driver has).
 // `x`, `y` are the client's place in display pixels.
