@@ -35,6 +35,15 @@ start_korvel() {
 # The client's size as xwininfo reads it.
 client_size() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 
+# Window ID names the main window as its group in WM_HINTS.
+in_group() {
+    if xprop -id "$1" WM_HINTS | grep -q "group leader: $(printf '0x%x' "$WINDOW")\$"; then
+        pass "$2 is of the main window's group"
+    else
+        fail "$2: $(xprop -id "$1" WM_HINTS | tr '\n\t' '  ')"
+    fi
+}
+
 # Window ID keeps its client size when resized to 900x700 and when maximised.
 keeps_size() {
     local id=$1 what=$2 before after
@@ -113,6 +122,13 @@ if start_korvel; then
         fail "no size hints of 801x601: $(tr '\n\t' '  ' <<<"$hints")"
     fi
     keeps_size "$WINDOW" "the main window"
+    icons=$(xprop -id "$WINDOW" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    if [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ]; then
+        pass "_NET_WM_ICON holds every image of the icon: $icons"
+    else
+        fail "_NET_WM_ICON holds: $icons"
+    fi
+    in_group "$WINDOW" "the main window"
     xdotool mousemove $((OX + 395)) $((OY + 317)) click 1  # the help entry
     if wait_until 5 other_window "$WINDOW"; then
         keeps_size "$OTHER" "the help dialog"
@@ -143,6 +159,7 @@ if start_korvel; then
             fail "the confirmation box: $(tr '\n' ' ' <<<"$props")"
         fi
         keeps_size "$OTHER" "the confirmation box"
+        in_group "$OTHER" "the confirmation box"
         focus_window "$OTHER"
         xdotool key Escape  # Cancel: play on
         wait_until 5 sh -c "! xwininfo -id $OTHER 2>/dev/null | grep -q IsViewable"

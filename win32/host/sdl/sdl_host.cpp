@@ -266,6 +266,7 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
                 return std::nullopt;
             const POINT at = ToScreen(event.motion.windowID, event.motion.x, event.motion.y);
             pointer_ = at;
+            Find(event.motion.windowID)->pointerAsked = false;
             input.kind = InputEvent::Kind::MouseMove;
             input.surface = event.motion.windowID;
             input.x = at.x;
@@ -274,9 +275,12 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (Find(event.button.windowID) == nullptr)
+            const Window* window = Find(event.button.windowID);
+            if (window == nullptr)
                 return std::nullopt;
-            const POINT at = ToScreen(event.button.windowID, event.button.x, event.button.y);
+            const POINT at = window->pointerAsked && pointer_
+                                 ? *pointer_
+                                 : ToScreen(event.button.windowID, event.button.x, event.button.y);
             pointer_ = at;  // any button tells where the pointer is
             if (event.button.button != SDL_BUTTON_LEFT)
                 return std::nullopt;
@@ -417,6 +421,8 @@ void SdlHost::AskPointer(SDL_Window* window) {
     DisplayTalkedTo();
     if (const std::optional<POINT> at = sdl::PointerOnScreen(window)) {
         pointer_ = DisplayToScreen(*at);
+        if (Window* shown = Find(SDL_GetWindowID(window)))
+            shown->pointerAsked = true;
     }
 }
 

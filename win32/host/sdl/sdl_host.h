@@ -45,6 +45,7 @@ public:
     void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
     void SetSurfaceIcon(SurfaceId id, int width, int height,
                         std::span<const std::uint32_t> pixels) override;
+    void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) override;
     void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
@@ -74,6 +75,10 @@ private:
         // Wayland: the pixels in shared memory of our own (else SDL's window surface). Goes
         // before the SDL window.
         std::unique_ptr<sdl::WaylandSurface> wayland;
+        // The pointer's place was asked of the display as the window showed, and no motion
+        // over the window has come since: SDL gives a button then the place of the last motion
+        // it saw, which may be none or another window's.
+        bool pointerAsked = false;
     };
 
     SdlHost() = default;
@@ -122,6 +127,8 @@ private:
     // SDL's global query is a display round trip and, on X11 servers without raw input events
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
+    // The window group every window joins: the first window made (the program's main one).
+    SurfaceId groupLeader_ = 0;
     std::optional<int> scale_;
     std::set<SDL_Scancode> keysHeld_;            // down and not yet up
     std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket

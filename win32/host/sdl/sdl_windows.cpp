@@ -102,6 +102,9 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     window.clientHeight = height;
     window.fit = sdl::Fit{scale, 0, 0};
     sdl::DescribeToWindowManager(created, setup, x, y);
+    if (Find(groupLeader_) == nullptr)
+        groupLeader_ = id;
+    sdl::JoinWindowGroup(created, Find(groupLeader_)->sdl.get());
     if (Window* owner = Find(setup.owner))
         SDL_SetWindowModalFor(created, owner->sdl.get());
     return id;
@@ -165,6 +168,13 @@ void SdlHost::SetSurfaceIcon(SurfaceId id, int width, int height,
         copy.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
     if (icon)
         SDL_SetWindowIcon(window->sdl.get(), icon.get());
+}
+
+// SDL gives a window one icon image; on X11 _NET_WM_ICON then gets all of them.
+void SdlHost::SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) {
+    Host::SetSurfaceIcons(id, images);
+    if (Window* window = Find(id))
+        sdl::SetIconImages(window->sdl.get(), images);
 }
 
 void SdlHost::RaiseSurface(SurfaceId id) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -25,6 +27,9 @@ struct Xlib {
     Display* (*openDisplay)(const char*);
     int (*closeDisplay)(Display*);
     char* (*resourceManagerString)(Display*);
+    XWMHints* (*getWMHints)(Display*, ::Window);
+    int (*setWMHints)(Display*, ::Window, XWMHints*);
+    int (*free)(void*);
 };
 
 template <typename Function>
@@ -42,7 +47,9 @@ const Xlib* LoadedXlib() {
             Find(x.setNormalHints, "XSetWMNormalHints") && Find(x.moveWindow, "XMoveWindow") &&
             Find(x.queryPointer, "XQueryPointer") && Find(x.openDisplay, "XOpenDisplay") &&
             Find(x.closeDisplay, "XCloseDisplay") &&
-            Find(x.resourceManagerString, "XResourceManagerString");
+            Find(x.resourceManagerString, "XResourceManagerString") &&
+            Find(x.getWMHints, "XGetWMHints") && Find(x.setWMHints, "XSetWMHints") &&
+            Find(x.free, "XFree");
         return found ? std::optional<Xlib>(x) : std::nullopt;
     }();
     return xlib ? &*xlib : nullptr;
@@ -171,6 +178,43 @@ void DescribeToWindowManager(SDL_Window* window, const SurfaceSpec& setup, int x
         SetDialogType(*x11);
 }
 
+void SetIconImages(SDL_Window* window, std::span<const IconPicture> images) {
+    const std::optional<X11Window> x11 = X11Of(window);
+    if (!x11 || images.empty())
+        return;
+    // Format 32 properties are passed as longs, whatever their size: width, height, pixels.
+    std::vector<long> data;
+    for (const IconPicture& image : images) {
+        const std::size_t count =
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+        if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+            continue;
+        data.push_back(image.width);
+        data.push_back(image.height);
+        for (std::uint32_t pixel : image.pixels) data.push_back(static_cast<long>(pixel));
+    }
+    if (data.empty())
+        return;
+    const Atom icon = x11->xlib.internAtom(x11->display, "_NET_WM_ICON", False);
+    x11->xlib.changeProperty(x11->display, x11->window, icon, XA_CARDINAL, 32, PropModeReplace,
+                             reinterpret_cast<const unsigned char*>(data.data()),
+                             static_cast<int>(data.size()));
+}
+
+void JoinWindowGroup(SDL_Window* window, SDL_Window* leader) {
+    const std::optional<X11Window> x11 = X11Of(window);
+    const std::optional<X11Window> group = X11Of(leader);
+    if (!x11 || !group)
+        return;
+    XWMHints* given = x11->xlib.getWMHints(x11->display, x11->window);
+    XWMHints hints = given != nullptr ? *given : XWMHints{};
+    if (given != nullptr)
+        x11->xlib.free(given);
+    hints.flags |= WindowGroupHint;
+    hints.window_group = group->window;
+    x11->xlib.setWMHints(x11->display, x11->window, &hints);
+}
+
 bool MoveClientTo(SDL_Window* window, int x, int y) {
     const std::optional<X11Window> x11 = X11Of(window);
     if (!x11)
@@ -216,6 +260,8 @@ std::string XResources() {
 #else
 
 void DescribeToWindowManager(SDL_Window*, const SurfaceSpec&, int, int) {}
+void SetIconImages(SDL_Window*, std::span<const IconPicture>) {}
+void JoinWindowGroup(SDL_Window*, SDL_Window*) {}
 bool MoveClientTo(SDL_Window*, int, int) {
     return false;
 }
