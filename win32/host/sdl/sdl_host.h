@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "win32/host/host.h"
 #include "win32/host/sdl/audio_player.h"
 #include "win32/host/sdl/display_socket.h"
+#include "win32/host/sdl/gamepads.h"
 #include "win32/host/sdl/presentation.h"
 #include "win32/host/sdl/url_opener.h"
 #include "win32/host/sdl/wayland_surface.h"
@@ -85,6 +87,8 @@ private:
     Window* Find(SurfaceId id);
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> TranslateWindowEvent(const SDL_WindowEvent& event);
+    // A game controller's event as keys (the first; the rest wait in padKeys_).
+    std::optional<InputEvent> TranslatePad(const SDL_Event& event);
     // The presentation scale, chosen at its first use (the layer asks the screen's size before
     // it makes a window).
     int Scale();
@@ -122,6 +126,11 @@ private:
         ~Library() { SDL_Quit(); }
     };
     Library library_;
+    sdl::Gamepads gamepads_;
+    // Keys a pad gave beyond the first of one event (a stick from left straight to right).
+    std::deque<InputEvent> padKeys_;
+    // After an input device came or went, SDL is let look for pads until then.
+    std::optional<Time> lookForPadsUntil_;
     std::map<SurfaceId, Window> windows_;
     // Where the last mouse event over one of our windows put the pointer, in screen pixels.
     // SDL's global query is a display round trip and, on X11 servers without raw input events
