@@ -63,7 +63,8 @@ struct Key {
 // The keys the host hands out until it has had nothing for a while.
 std::vector<Key> KeysFrom(SdlHost& host) {
     std::vector<Key> keys;
-    while (const std::optional<InputEvent> input = host.WaitForInput(host.Now() + 60 * kMillisecond)) {
+    while (const std::optional<InputEvent> input =
+               host.WaitForInput(host.Now() + 60 * kMillisecond)) {
         if (input->kind == Kind::KeyDown || input->kind == Kind::KeyUp)
             keys.push_back({input->kind, input->virtualKey});
     }
@@ -74,7 +75,7 @@ TEST(SdlGamepad, ButtonsAndTheLeftStickAreTheGamesKeys) {
     auto host = OpenHost("dummy");
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(KeysFrom(*host).empty());  // no pad: nothing
-    VirtualPad pad;  // plugged in while the program runs
+    VirtualPad pad;                        // plugged in while the program runs
     EXPECT_TRUE(KeysFrom(*host).empty());
 
     struct ButtonCase {
@@ -82,10 +83,10 @@ TEST(SdlGamepad, ButtonsAndTheLeftStickAreTheGamesKeys) {
         unsigned virtualKey;  // 0: none
     };
     const ButtonCase buttons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
-        {SDL_CONTROLLER_BUTTON_A, VK_RETURN},         {SDL_CONTROLLER_BUTTON_B, VK_ESCAPE},
-        {SDL_CONTROLLER_BUTTON_X, VK_CONTROL},        {SDL_CONTROLLER_BUTTON_Y, 0},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, VK_UP},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, VK_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, VK_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, VK_RIGHT},
+        {SDL_CONTROLLER_BUTTON_A, VK_RETURN},       {SDL_CONTROLLER_BUTTON_B, VK_ESCAPE},
+        {SDL_CONTROLLER_BUTTON_X, VK_CONTROL},      {SDL_CONTROLLER_BUTTON_Y, 0},
         {SDL_CONTROLLER_BUTTON_START, 0},
     };
     for (const ButtonCase& c : buttons) {
@@ -107,7 +108,8 @@ TEST(SdlGamepad, ButtonsAndTheLeftStickAreTheGamesKeys) {
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
     EXPECT_EQ(KeysFrom(*host), (std::vector<Key>{{Kind::KeyDown, VK_LEFT}}));
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(KeysFrom(*host), (std::vector<Key>{{Kind::KeyUp, VK_LEFT}, {Kind::KeyDown, VK_RIGHT}}));
+    EXPECT_EQ(KeysFrom(*host),
+              (std::vector<Key>{{Kind::KeyUp, VK_LEFT}, {Kind::KeyDown, VK_RIGHT}}));
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 12000);  // still past the point of letting go
     EXPECT_TRUE(KeysFrom(*host).empty());
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
@@ -146,9 +148,9 @@ TEST(SdlGamepad, StickDirectionHasPlay) {
         Sint16 value;
         int was, direction;
     };
-    const Case cases[] = {{0, 0, 0},           {14999, 0, 0},   {15000, 0, 1},  {-15000, 0, -1},
-                          {10000, 1, 1},       {9999, 1, 0},    {-10000, -1, -1}, {-9999, -1, 0},
-                          {-32768, 1, -1},     {32767, -1, 1}};
+    const Case cases[] = {{0, 0, 0},       {14999, 0, 0}, {15000, 0, 1},    {-15000, 0, -1},
+                          {10000, 1, 1},   {9999, 1, 0},  {-10000, -1, -1}, {-9999, -1, 0},
+                          {-32768, 1, -1}, {32767, -1, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(win32::host::sdl::StickDirection(c.value, c.was), c.direction)
             << c.value << " after " << c.was;

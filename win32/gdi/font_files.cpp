@@ -16,9 +16,10 @@
 namespace win32::gdi {
 namespace {
 
-// The CJK serif families to try for the Song faces, best first; the sans is the fallback.
-const std::vector<std::string> kSerifFamilies = {
-    "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC", "Source Han Serif SC", "serif"};
+// The CJK serif families to try for the Song faces, best first, each only where installed
+// under its name (fontconfig's "serif" can be any face, the sans too); the sans is the fallback.
+const std::vector<std::string> kSerifFamilies = {"AR PL UMing CN", "AR PL SungtiL GB",
+                                                 "Noto Serif CJK SC", "Source Han Serif SC"};
 const std::vector<std::string> kSansFamilies = {"sans-serif"};
 // Fixed-pitch faces of the same styles (Latin half an em, ideographs a full em), taken only when
 // installed under that very name; without one the glyphs are laid out in such cells instead.
@@ -121,6 +122,19 @@ void WarnNoChineseFont() {
     }
 }
 
+// The serif is recommended, not required: without it the Song faces (the game-over banner)
+// are drawn in the sans, and the player is told once.
+void SayNoSerif() {
+    static bool said = false;
+    if (!said) {
+        said = true;
+        std::fputs(
+            "Korvel: no Chinese serif font is installed, so 宋体 text (the game-over banner) is "
+            "drawn in the sans; install fonts-arphic-uming for it\n",
+            stderr);
+    }
+}
+
 }  // namespace
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
@@ -141,10 +155,12 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
         file = Match(config.config, fixedFamilies, weight, italic, true, true);
     }
     if (!file && song) {
-        file = Match(config.config, kSerifFamilies, weight, italic, true);
+        file = Match(config.config, kSerifFamilies, weight, italic, true, true);
     }
     if (!file) {
         file = Match(config.config, kSansFamilies, weight, italic, true);
+        if (file && song)
+            SayNoSerif();
     }
     if (!file) {
         WarnNoChineseFont();

@@ -24,7 +24,7 @@ using win32::host::Time;
 constexpr Time kGiveUpAfter = 30'000 * kMillisecond;
 constexpr Time kHeld = 80 * kMillisecond;  // a tap: down, then up this much later
 constexpr Time kBetweenTaps = 100;
-constexpr UINT_PTR kPaceTimer = 0x4B50;         // milliseconds from a release to the next press
+constexpr UINT_PTR kPaceTimer = 0x4B50;  // milliseconds from a release to the next press
 
 class VirtualPad {
 public:
@@ -92,7 +92,9 @@ TEST(GamepadProgram, EscBoxGameOverDialogAndQuitWithAPad) {
                TextOf(main).find("得分") != std::string::npos && active() == main;
     };
     auto box = [&] { return active() != main && TextOf(active()) == "确认"; };
-    auto gameOver = [&] { return active() != main && GetDlgItem(active(), IDC_PLAY_AGAIN) != NULL; };
+    auto gameOver = [&] {
+        return active() != main && GetDlgItem(active(), IDC_PLAY_AGAIN) != NULL;
+    };
     HWND dialog = NULL;
 
     const std::vector<Step> steps = {
@@ -165,10 +167,11 @@ TEST(GamepadProgram, EscBoxGameOverDialogAndQuitWithAPad) {
         }
     });
     gameState = ProgramStartState();
-    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""),
-                             SW_SHOWDEFAULT);
+    const int code =
+        WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
     win32::user::SetDispatchObserver({});
-    EXPECT_EQ(next, steps.size()) << "stopped before: " << (next < steps.size() ? steps[next].what : "");
+    EXPECT_EQ(next, steps.size()) << "stopped before: "
+                                  << (next < steps.size() ? steps[next].what : "");
     EXPECT_FALSE(gaveUp);
     EXPECT_EQ(code, 0) << "A on OK of the Esc box ends the program";
     win32::host::Uninstall();
