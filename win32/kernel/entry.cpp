@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win32/host/demo/demo_session.h"
 #include "win32/host/host.h"
 #include "win32/kernel/command_line.h"
 #include "win32/win32.h"
@@ -21,7 +22,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", commandLine.text.c_str());
             return 2;
         case CommandLine::Action::Play:
+        case CommandLine::Action::Record:
+        case CommandLine::Action::Replay:
+        case CommandLine::Action::Verify:
             break;
+    }
+    static char emptyCommandLine[] = "";
+    const auto runProgram = [] {
+        return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    };
+    if (commandLine.action == CommandLine::Action::Verify) {
+        return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram);
     }
     // 0 (no --scale) leaves the choice to the host: KORVEL_SCALE or the desktop's scale.
     win32::host::SetPresentationScale(commandLine.scale);
@@ -29,7 +40,12 @@ int main(int argc, char** argv) {
     // program file is called.
     setenv("SDL_VIDEO_X11_WMCLASS", "korvel", 0);
 
+    if (commandLine.action == CommandLine::Action::Record) {
+        return win32::host::demo::RecordRun(commandLine.demoPath, runProgram);
+    }
+    if (commandLine.action == CommandLine::Action::Replay) {
+        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram);
+    }
     win32::host::InstallDefault();
-    char emptyCommandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    return runProgram();
 }
