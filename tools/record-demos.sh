@@ -94,7 +94,20 @@ escape_both_ways() {
     end
 }
 
-SCENARIOS=${SCENARIOS:-"crash_then_quit play_again_then_title escape_both_ways"}
+# Ten foods by the player script (the shortest way to each), the level-up, then a crash into
+# the border and "退出游戏".
+level_up() {
+    begin level_up || return
+    start_game || return
+    python3 "${DEMO_PLAYER:-$(dirname "$0")/demo-player.py}" "$WINDOW" "$OX" "$OY" "$CLIENT_W" "$CLIENT_H" \
+        --until '第 2 关' --seconds 150 || fail "level_up: no level-up within 150 s"
+    focus_window "$WINDOW"
+    xdotool key Up && sleep 0.25 && xdotool key Left
+    wait_until 10 other_window "$WINDOW" && sleep 0.6 && xdotool key Tab Tab Return
+    end
+}
+
+SCENARIOS=${SCENARIOS:-"crash_then_quit play_again_then_title escape_both_ways level_up"}
 for scenario in $SCENARIOS; do
     "$scenario"
 done

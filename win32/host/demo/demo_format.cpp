@@ -125,6 +125,16 @@ void Writer::Add(const Record& r) {
         Unsigned(r.surface);
         return;
     }
+    if (r.kind == RecordKind::Time && (r.time - lastTime_) / 1000 < 0x80) {
+        Byte(static_cast<std::uint8_t>(kShortTimeTag + (r.time - lastTime_) / 1000));
+        lastTime_ = r.time;
+        return;
+    }
+    if (r.kind == RecordKind::Cursor && cursorSeen_ && r.x == lastCursor_.x &&
+        r.y == lastCursor_.y) {
+        Byte(static_cast<std::uint8_t>(RecordKind::SameCursor));
+        return;
+    }
     Byte(static_cast<std::uint8_t>(r.kind));
     switch (r.kind) {
         case RecordKind::Time:
@@ -141,6 +151,7 @@ void Writer::Add(const Record& r) {
         case RecordKind::NoInput:
         case RecordKind::Sync:
         case RecordKind::SameCaption:
+        case RecordKind::SameCursor:
             break;
         case RecordKind::Input:
             Byte(static_cast<std::uint8_t>(r.event.kind));
@@ -161,6 +172,8 @@ void Writer::Add(const Record& r) {
         case RecordKind::Cursor:
             Signed(r.x);
             Signed(r.y);
+            lastCursor_ = POINT{r.x, r.y};
+            cursorSeen_ = true;
             break;
         case RecordKind::Sound:
             Unsigned(static_cast<std::uint64_t>(r.resourceId));
@@ -407,6 +420,7 @@ ReadStatus Reader::Next(Record& record) {
                 break;
             }
             crc_ = 0;
+            ++syncs_;
             endSynced_ = ended_;
             continue;
         }
@@ -423,8 +437,27 @@ ReadStatus Reader::Next(Record& record) {
     return status_;
 }
 
+ReadStatus Reader::CheckRestOfChunk() {
+    const std::uint64_t syncs = syncs_;
+    Record ignored;
+    while (syncs_ == syncs && Next(ignored) == ReadStatus::Ok) {
+    }
+    return syncs_ != syncs && status_ == ReadStatus::Ok ? ReadStatus::Ok : status_;
+}
+
 ReadStatus Reader::ReadBody(std::uint8_t tag, Record& r) {
     r = Record{};
+    if (tag >= kShortTimeTag) {
+        r.kind = RecordKind::Time;
+        const Time step = static_cast<Time>(tag - kShortTimeTag) * 1000;
+        if (time_ + step > kMaxMicroseconds * 1000) {
+            Fail(ReadStatus::Damaged, "a time out of range");
+            return status_;
+        }
+        time_ += step;
+        r.time = time_;
+        return status_;
+    }
     r.kind = static_cast<RecordKind>(tag);
     std::uint64_t u = 0;
     std::int64_t s = 0;
@@ -504,9 +537,20 @@ ReadStatus Reader::ReadBody(std::uint8_t tag, Record& r) {
             if (Signed(x, kMaxCoordinate) && Signed(y, kMaxCoordinate)) {
                 r.x = static_cast<int>(x);
                 r.y = static_cast<int>(y);
+                lastCursor_ = POINT{r.x, r.y};
+                cursorSeen_ = true;
             }
             break;
         }
+        case RecordKind::SameCursor:
+            if (!cursorSeen_) {
+                Fail(ReadStatus::Damaged, "the same cursor position before any");
+                break;
+            }
+            r.kind = RecordKind::Cursor;
+            r.x = lastCursor_.x;
+            r.y = lastCursor_.y;
+            break;
         case RecordKind::Sound:
             if (!Unsigned(u, 0xFFFF) || !Need(b)) {
                 break;
@@ -575,20 +619,34 @@ ReadStatus Reader::ReadBody(std::uint8_t tag, Record& r) {
 
 const char* KindName(RecordKind kind) {
     switch (kind) {
-        case RecordKind::Time: return "the time";
-        case RecordKind::WallClock: return "the calendar time";
-        case RecordKind::NoInput: return "no input before the deadline";
-        case RecordKind::Input: return "an input event";
-        case RecordKind::ScreenSize: return "the screen size";
-        case RecordKind::Cursor: return "the cursor position";
-        case RecordKind::SurfaceCreated: return "a new window";
-        case RecordKind::Sound: return "a sound";
-        case RecordKind::Url: return "a web address";
+        case RecordKind::Time:
+            return "the time";
+        case RecordKind::WallClock:
+            return "the calendar time";
+        case RecordKind::NoInput:
+            return "no input before the deadline";
+        case RecordKind::Input:
+            return "an input event";
+        case RecordKind::ScreenSize:
+            return "the screen size";
+        case RecordKind::Cursor:
+        case RecordKind::SameCursor:
+            return "the cursor position";
+        case RecordKind::SurfaceCreated:
+            return "a new window";
+        case RecordKind::Sound:
+            return "a sound";
+        case RecordKind::Url:
+            return "a web address";
         case RecordKind::Caption:
-        case RecordKind::SameCaption: return "a caption";
-        case RecordKind::PixelHash: return "the window's pixels";
-        case RecordKind::Sync: return "a sync";
-        case RecordKind::End: return "the end of the run";
+        case RecordKind::SameCaption:
+            return "a caption";
+        case RecordKind::PixelHash:
+            return "the window's pixels";
+        case RecordKind::Sync:
+            return "a sync";
+        case RecordKind::End:
+            return "the end of the run";
     }
     return "an unknown record";
 }
@@ -596,8 +654,10 @@ const char* KindName(RecordKind kind) {
 std::string Describe(const Record& r) {
     char text[96];
     switch (r.kind) {
-        case RecordKind::Caption: return "the caption \"" + r.text + "\"";
-        case RecordKind::Url: return "the address " + r.text;
+        case RecordKind::Caption:
+            return "the caption \"" + r.text + "\"";
+        case RecordKind::Url:
+            return "the address " + r.text;
         case RecordKind::Sound:
             std::snprintf(text, sizeof text, "sound %d (mode %d)", r.resourceId,
                           static_cast<int>(r.mode));
@@ -607,13 +667,13 @@ std::string Describe(const Record& r) {
                           r.height, r.hash);
             return text;
         case RecordKind::End:
-            std::snprintf(text, sizeof text, "the end of the run (exit code %" PRId64 ")",
-                          r.value);
+            std::snprintf(text, sizeof text, "the end of the run (exit code %" PRId64 ")", r.value);
             return text;
         case RecordKind::Input:
             std::snprintf(text, sizeof text, "input event %d", static_cast<int>(r.event.kind));
             return text;
-        default: return KindName(r.kind);
+        default:
+            return KindName(r.kind);
     }
 }
 

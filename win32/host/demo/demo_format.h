@@ -34,15 +34,19 @@ constexpr std::int64_t kMaxCoordinate = 1 << 20;
 constexpr std::int64_t kMaxScreenSide = 1 << 16;
 
 // The pixels are hashed at the first present after this much recorded time has passed.
+constexpr std::uint8_t kShortTimeTag = 0x80;
+
 constexpr Time kHashInterval = 5000 * kMillisecond;
 
 enum class RecordKind : std::uint8_t {
-    Time = 'T',            // what Now() returned: a step in microseconds from the last time
+    Time = 'T',  // what Now() returned: a step in microseconds from the last time
+    // A tag byte from 0x80 up is a Time record on its own: a step of (tag - 0x80) microseconds.
     WallClock = 'C',       // what WallClockSeconds() returned
     NoInput = 'W',         // WaitForInput() returned nothing: the deadline came first
     Input = 'I',           // WaitForInput() returned this event
     ScreenSize = 'S',      // what ScreenSize() returned
     Cursor = 'P',          // what CursorPosition() returned
+    SameCursor = 'p',      // CursorPosition() returned what it did the last time
     SurfaceCreated = 'N',  // the id CreateSurface() returned
     Sound = 'A',           // a PlaySound request (check) and whether it played
     Url = 'U',             // an OpenUrl request (check) and whether the opener took it
@@ -55,19 +59,19 @@ enum class RecordKind : std::uint8_t {
 
 struct Record {
     RecordKind kind = RecordKind::End;
-    Time time = 0;               // Time: the absolute time, in nanoseconds
-    std::int64_t value = 0;      // WallClock seconds; End exit code; SurfaceCreated id
-    InputEvent event;            // Input
-    int x = 0;                   // ScreenSize width, Cursor x
-    int y = 0;                   // ScreenSize height, Cursor y
-    SurfaceId surface = 0;       // Caption, SameCaption, PixelHash
-    int resourceId = 0;          // Sound
-    SoundRequest::Mode mode{};   // Sound
-    bool succeeded = false;      // Sound, Url
-    std::string text;            // Caption, Url
-    int width = 0;               // PixelHash
-    int height = 0;              // PixelHash
-    std::uint64_t hash = 0;      // PixelHash
+    Time time = 0;              // Time: the absolute time, in nanoseconds
+    std::int64_t value = 0;     // WallClock seconds; End exit code; SurfaceCreated id
+    InputEvent event;           // Input
+    int x = 0;                  // ScreenSize width, Cursor x
+    int y = 0;                  // ScreenSize height, Cursor y
+    SurfaceId surface = 0;      // Caption, SameCaption, PixelHash
+    int resourceId = 0;         // Sound
+    SoundRequest::Mode mode{};  // Sound
+    bool succeeded = false;     // Sound, Url
+    std::string text;           // Caption, Url
+    int width = 0;              // PixelHash
+    int height = 0;             // PixelHash
+    std::uint64_t hash = 0;     // PixelHash
 };
 
 struct Header {
@@ -112,6 +116,8 @@ private:
     std::vector<std::uint8_t> pending_;
     Time lastTime_ = 0;
     std::string lastCaption_;
+    POINT lastCursor_{};
+    bool cursorSeen_ = false;
     bool failed_ = false;
     bool finished_ = false;
 };
@@ -164,6 +170,10 @@ public:
     // further call gives the same status.
     ReadStatus Next(Record& record);
 
+    // Reads on to the end of the current chunk: Ok when its checksum holds, otherwise what
+    // stopped it. A replay that has drifted asks this to tell damage from a changed program.
+    ReadStatus CheckRestOfChunk();
+
     // What was wrong (for Damaged, Foreign, Newer, CutShort), in a few words.
     const std::string& Problem() const { return problem_; }
     std::uint64_t Offset() const { return offset_; }  // bytes consumed so far
@@ -187,12 +197,15 @@ private:
     std::size_t bufferAt_ = 0;
     std::uint64_t offset_ = 0;
     std::uint64_t records_ = 0;
+    std::uint64_t syncs_ = 0;
     std::uint32_t crc_ = 0;  // of the bytes since the last sync
     bool inRecord_ = false;  // the end of the file now cuts a record
     ReadStatus status_ = ReadStatus::Ok;
     std::string problem_;
     Time time_ = 0;
     std::string lastCaption_;
+    POINT lastCursor_{};
+    bool cursorSeen_ = false;
     bool ended_ = false;
     bool endSynced_ = false;
 };

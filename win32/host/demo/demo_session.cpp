@@ -39,14 +39,15 @@ std::unique_ptr<Reader> OpenDemo(const std::string& path) {
     auto reader = std::make_unique<Reader>(std::make_unique<FileSource>(file));
     Header header;
     switch (reader->ReadHeader(header)) {
-        case ReadStatus::Ok: return reader;
+        case ReadStatus::Ok:
+            return reader;
         case ReadStatus::Foreign:
             std::fprintf(stderr, "korvel: '%s' is not a Korvel demo (%s)\n", path.c_str(),
                          reader->Problem().c_str());
             return nullptr;
         case ReadStatus::Newer:
-            std::fprintf(stderr, "korvel: '%s' was recorded by a newer Korvel (%s)\n",
-                         path.c_str(), reader->Problem().c_str());
+            std::fprintf(stderr, "korvel: '%s' was recorded by a newer Korvel (%s)\n", path.c_str(),
+                         reader->Problem().c_str());
             return nullptr;
         case ReadStatus::CutShort:
             std::fprintf(stderr, "korvel: '%s' is truncated (%s)\n", path.c_str(),
@@ -95,8 +96,7 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     Install(std::move(host));
     const int exitCode = runProgram();
     if (!recording.Finish(exitCode)) {
-        std::fprintf(stderr, "korvel: the demo '%s' could not be written in full\n",
-                     path.c_str());
+        std::fprintf(stderr, "korvel: the demo '%s' could not be written in full\n", path.c_str());
         Uninstall();
         return exitCode == 0 ? 1 : exitCode;
     }

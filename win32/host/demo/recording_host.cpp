@@ -147,8 +147,7 @@ void RecordingHost::Present(SurfaceId id, const Surface& pixels, const RECT& cha
     inner_->Present(id, pixels, changed);
 }
 
-void RecordingHost::PresentParts(SurfaceId id, const Surface& pixels,
-                                 std::span<const RECT> parts) {
+void RecordingHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     CheckPixels(id, pixels);
     inner_->PresentParts(id, pixels, parts);
 }

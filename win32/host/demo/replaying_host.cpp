@@ -30,9 +30,12 @@ const char* EndingOf(const ReplayProgress& p) {
         return "the program quit by itself";
     }
     switch (p.lastInput) {
-        case InputEvent::Kind::CloseRequest: return "closed at the close box";
-        case InputEvent::Kind::QuitRequest: return "ended by a quit request";
-        default: return "the player quit";
+        case InputEvent::Kind::CloseRequest:
+            return "closed at the close box";
+        case InputEvent::Kind::QuitRequest:
+            return "ended by a quit request";
+        default:
+            return "the player quit";
     }
 }
 
@@ -76,13 +79,18 @@ void ReplayingHost::Stop(const std::string& line, int exitCode) {
 }
 
 void ReplayingHost::Drift(const std::string& what) {
-    Stop("drifted at " + Where() + ": " + what, 1);
+    // A drift inside a chunk whose checksum fails is damage, not a change of the program.
+    const std::string where = Where();
+    if (const ReadStatus status = reader_->CheckRestOfChunk(); status == ReadStatus::Damaged) {
+        StopAtReaderProblem(status);
+    }
+    Stop("drifted at " + where + ": " + what, 1);
 }
 
 void ReplayingHost::StopAtReaderProblem(ReadStatus status) {
     char summary[96];
-    std::snprintf(summary, sizeof summary, "%" PRId64 " steps, level %d, score %d",
-                  progress_.steps, progress_.level, progress_.score);
+    std::snprintf(summary, sizeof summary, "%" PRId64 " steps, level %d, score %d", progress_.steps,
+                  progress_.level, progress_.score);
     if (status == ReadStatus::CutShort) {
         Stop("cut short (" + reader_->Problem() + "): replayed to its last complete record, " +
                  Where() + ": " + summary,
@@ -104,8 +112,7 @@ Record ReplayingHost::Take(RecordKind kind, const char* asked) {
         if (record.kind == RecordKind::End) {
             Drift(std::string("the program ") + asked + " where the recorded run ended");
         }
-        Drift(std::string("the program ") + asked + " where the recording has " +
-              Describe(record));
+        Drift(std::string("the program ") + asked + " where the recording has " + Describe(record));
     }
     return record;
 }
@@ -235,8 +242,7 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
     const std::uint64_t hash = HashPixels(pixels);
-    if (r.surface != id || r.width != pixels.width || r.height != pixels.height ||
-        r.hash != hash) {
+    if (r.surface != id || r.width != pixels.width || r.height != pixels.height || r.hash != hash) {
         Record now = r;
         now.width = pixels.width;
         now.height = pixels.height;
@@ -252,8 +258,7 @@ void ReplayingHost::Present(SurfaceId id, const Surface& pixels, const RECT& cha
     }
 }
 
-void ReplayingHost::PresentParts(SurfaceId id, const Surface& pixels,
-                                 std::span<const RECT> parts) {
+void ReplayingHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     CheckPixels(id, pixels);
     if (const SurfaceId inner = Inner(id)) {
         inner_->PresentParts(inner, pixels, parts);
@@ -311,8 +316,8 @@ int ReplayingHost::Finish(int exitCode) {
             progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
         std::printf("korvel: %s: verified: %" PRId64
                     " steps, level %d, score %d, %.1f s of play; %s (exit code %d)\n",
-                    demoName_.c_str(), progress_.steps, progress_.level, progress_.score,
-                    seconds, EndingOf(progress_), exitCode);
+                    demoName_.c_str(), progress_.steps, progress_.level, progress_.score, seconds,
+                    EndingOf(progress_), exitCode);
         std::fflush(stdout);
     }
     return exitCode;

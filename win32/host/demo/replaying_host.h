@@ -40,8 +40,8 @@ bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score);
 
 class ReplayingHost final : public Host {
 public:
-    ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader,
-                  std::string demoName, ReplayPace pace);
+    ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader, std::string demoName,
+                  ReplayPace pace);
 
     // WinMain returned `exitCode`: checks it against the demo's end, prints the closing line of
     // a verification, and returns the exit code the program should end with.
