@@ -8,7 +8,7 @@
 #   fuzz/run.sh BUILD SECONDS JOBS
 set -euo pipefail
 build=$1 seconds=$2 jobs=$3
-harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf)
+harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf demo)
 out=$build/fuzz
 mkdir -p "$out/logs" "$out/artifacts"
 per=$((jobs / ${#harnesses[@]}))

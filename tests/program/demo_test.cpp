@@ -13,10 +13,10 @@ namespace program_test {
 namespace {
 
 using win32::host::demo::Reader;
+using win32::host::demo::ReadStatus;
 using win32::host::demo::Record;
 using win32::host::demo::RecordingHost;
 using win32::host::demo::RecordKind;
-using win32::host::demo::ReadStatus;
 
 struct Verified {
     int exitCode = -1;
@@ -24,8 +24,8 @@ struct Verified {
 };
 
 Verified Verify(const std::string& demo) {
-    const std::string command = std::string(KORVEL_BINARY_DIR) + "/korvel --verify '" + demo +
-                                "' 2>&1";
+    const std::string command =
+        std::string(KORVEL_BINARY_DIR) + "/korvel --verify '" + demo + "' 2>&1";
     Verified result;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char line[512];
@@ -65,10 +65,14 @@ protected:
             const CellPos head = gameState.serpent.cells[0];
             const Direction heading = gameState.serpent.heading;
             unsigned key = 0;
-            if (head.y == 20 && head.x >= 60 && heading != DIR_DOWN) key = VK_DOWN;
-            if (head.x == 60 && head.y >= 60 && heading != DIR_LEFT) key = VK_LEFT;
-            if (head.y == 60 && head.x <= 20 && heading != DIR_UP) key = VK_UP;
-            if (head.x == 20 && head.y <= 20 && heading != DIR_RIGHT) key = VK_RIGHT;
+            if (head.y == 20 && head.x >= 60 && heading != DIR_DOWN)
+                key = VK_DOWN;
+            if (head.x == 60 && head.y >= 60 && heading != DIR_LEFT)
+                key = VK_LEFT;
+            if (head.y == 60 && head.x <= 20 && heading != DIR_UP)
+                key = VK_UP;
+            if (head.x == 20 && head.y <= 20 && heading != DIR_RIGHT)
+                key = VK_RIGHT;
             if (key) {
                 Host().KeyAt(Host().VirtualNow() + Ms(1), key);
             }

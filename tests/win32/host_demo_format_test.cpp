@@ -21,8 +21,8 @@ Record Make(RecordKind kind) {
 std::vector<Record> EveryKind() {
     std::vector<Record> records;
     Record t = Make(RecordKind::Time);
-    for (Time at : {Time{0}, 5 * kMillisecond, 5 * kMillisecond + 127'000,
-                    900'000 * kMillisecond}) {
+    for (Time at :
+         {Time{0}, 5 * kMillisecond, 5 * kMillisecond + 127'000, 900'000 * kMillisecond}) {
         t.time = at;
         records.push_back(t);
     }
@@ -186,8 +186,8 @@ TEST(DemoFormatTest, EachWayAFileCanBeWrongIsToldApart) {
          "not a Korvel demo"},
         {"truncated header", [](auto& b) { b.resize(6); }, ReadStatus::CutShort,
          ReadStatus::CutShort, "header"},
-        {"truncated version text", [](auto& b) { b.resize(kMagicSize + 3); },
-         ReadStatus::CutShort, ReadStatus::CutShort, "header"},
+        {"truncated version text", [](auto& b) { b.resize(kMagicSize + 3); }, ReadStatus::CutShort,
+         ReadStatus::CutShort, "header"},
         {"newer format", [](auto& b) { b[kMagicSize] = kFormatVersion + 1; }, ReadStatus::Newer,
          ReadStatus::Newer, "newer"},
         {"format 0", [](auto& b) { b[kMagicSize] = 0; }, ReadStatus::Damaged, ReadStatus::Damaged,
@@ -222,22 +222,21 @@ TEST(DemoFormatTest, ValuesOutOfRangeAndUnknownRecordsAreDamage) {
         {'Q'},                                                        // no such record
         {'T', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},  // beyond the time limit
         {'T', 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01},  // too long
-        {'I', 42, 0},                        // no such input
-        {'I', 3, 0, 0x80, 0x02, 0},          // a virtual key above 0xFF
-        {'I', 3, 0, 0x25, 2},                // a repeat flag of 2
-        {'S', 0x80, 0x80, 0x08, 1},          // a screen wider than any
-        {'N', 0},                            // window id 0
-        {'A', 103, 9, 1},                    // no such sound mode
-        {'K', 1, 0xFF, 0xFF, 0x03},          // a caption longer than the limit
-        {'p'},                               // the same cursor before any
-        {'E', 0x80, 0x04},                   // an exit code beyond 255
+        {'I', 42, 0},                                                             // no such input
+        {'I', 3, 0, 0x80, 0x02, 0},  // a virtual key above 0xFF
+        {'I', 3, 0, 0x25, 2},        // a repeat flag of 2
+        {'S', 0x80, 0x80, 0x08, 1},  // a screen wider than any
+        {'N', 0},                    // window id 0
+        {'A', 103, 9, 1},            // no such sound mode
+        {'K', 1, 0xFF, 0xFF, 0x03},  // a caption longer than the limit
+        {'p'},                       // the same cursor before any
+        {'E', 0x80, 0x04},           // an exit code beyond 255
     };
     for (const auto& body : bodies) {
         std::vector<std::uint8_t> bytes = header;
         bytes.insert(bytes.end(), body.begin(), body.end());
         const Read read = ReadAll(bytes);
-        SCOPED_TRACE("record " + std::string(1, static_cast<char>(body[0])) + " " +
-                     read.problem);
+        SCOPED_TRACE("record " + std::string(1, static_cast<char>(body[0])) + " " + read.problem);
         ASSERT_EQ(read.header, ReadStatus::Ok);
         EXPECT_EQ(read.last, ReadStatus::Damaged);
         EXPECT_TRUE(read.records.empty());

@@ -17,6 +17,8 @@ public:
     // The run is over (WinMain returned `exitCode`): the end record, the last flush. False
     // when the demo could not be written in full.
     bool Finish(int exitCode);
+    // Hands what is recorded so far to the file (before a test harness ends the process).
+    void Flush() { writer_->Flush(); }
 
     Time Now() override;
     std::int64_t WallClockSeconds() override;
