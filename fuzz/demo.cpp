@@ -108,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(compared < again.records.size(), "every record is written");
         const demo::Record& w = again.records[compared++];
         Require(w.kind == r.kind && w.time == r.time && w.value == r.value && w.x == r.x &&
-                    w.y == r.y && w.surface == r.surface && w.text == r.text &&
-                    w.hash == r.hash && w.resourceId == r.resourceId && w.mode == r.mode &&
+                    w.y == r.y && w.surface == r.surface && w.text == r.text && w.hash == r.hash &&
+                    w.resourceId == r.resourceId && w.mode == r.mode &&
                     w.succeeded == r.succeeded && w.event.kind == r.event.kind &&
                     w.event.x == r.event.x && w.event.y == r.event.y &&
-                    w.event.virtualKey == r.event.virtualKey &&
-                    w.event.repeat == r.event.repeat && w.event.surface == r.event.surface,
+                    w.event.virtualKey == r.event.virtualKey && w.event.repeat == r.event.repeat &&
+                    w.event.surface == r.event.surface,
                 "a record reads back as it was");
     }
     std::free(buffer);
