@@ -52,7 +52,7 @@ Parsed Parse(const std::uint8_t* data, std::size_t size) {
                     "times never run backwards");
             if (r.kind == demo::RecordKind::Time) {
                 lastTime = r.time;
-                Require(r.time <= demo::kMaxMicroseconds * 1000, "times within the limit");
+                Require(r.time <= demo::kMaxTimeUnits * demo::kTimeUnit, "times within the limit");
             }
             Require(r.text.size() <= demo::kMaxUrl, "texts within the limit");
             parsed.records.push_back(r);

@@ -21,8 +21,7 @@ Record Make(RecordKind kind) {
 std::vector<Record> EveryKind() {
     std::vector<Record> records;
     Record t = Make(RecordKind::Time);
-    for (Time at :
-         {Time{0}, 5 * kMillisecond, 5 * kMillisecond + 127'000, 900'000 * kMillisecond}) {
+    for (Time at : {Time{0}, 5 * kMillisecond, 132 * kMillisecond, 900'000 * kMillisecond}) {
         t.time = at;
         records.push_back(t);
     }
@@ -162,7 +161,7 @@ TEST(DemoFormatTest, RepeatedCaptionsCursorsAndShortStepsTakeOneOrTwoBytes) {
     const std::size_t base = Demo({caption, t}).size();
     std::vector<Record> many = {caption, t};
     for (int i = 1; i <= 100; ++i) {
-        t.time = i * 100'000;  // 100 µs steps
+        t.time = i * kMillisecond;  // 1 ms steps
         many.push_back(t);
         many.push_back(caption);
     }

@@ -125,8 +125,8 @@ void Writer::Add(const Record& r) {
         Unsigned(r.surface);
         return;
     }
-    if (r.kind == RecordKind::Time && (r.time - lastTime_) / 1000 < 0x80) {
-        Byte(static_cast<std::uint8_t>(kShortTimeTag + (r.time - lastTime_) / 1000));
+    if (r.kind == RecordKind::Time && (r.time - lastTime_) / kTimeUnit < 0x80) {
+        Byte(static_cast<std::uint8_t>(kShortTimeTag + (r.time - lastTime_) / kTimeUnit));
         lastTime_ = r.time;
         return;
     }
@@ -138,7 +138,7 @@ void Writer::Add(const Record& r) {
     Byte(static_cast<std::uint8_t>(r.kind));
     switch (r.kind) {
         case RecordKind::Time:
-            Unsigned(static_cast<std::uint64_t>((r.time - lastTime_) / 1000));
+            Unsigned(static_cast<std::uint64_t>((r.time - lastTime_) / kTimeUnit));
             lastTime_ = r.time;
             break;
         case RecordKind::WallClock:
@@ -449,8 +449,8 @@ ReadStatus Reader::ReadBody(std::uint8_t tag, Record& r) {
     r = Record{};
     if (tag >= kShortTimeTag) {
         r.kind = RecordKind::Time;
-        const Time step = static_cast<Time>(tag - kShortTimeTag) * 1000;
-        if (time_ + step > kMaxMicroseconds * 1000) {
+        const Time step = static_cast<Time>(tag - kShortTimeTag) * kTimeUnit;
+        if (time_ + step > kMaxTimeUnits * kTimeUnit) {
             Fail(ReadStatus::Damaged, "a time out of range");
             return status_;
         }
@@ -464,11 +464,11 @@ ReadStatus Reader::ReadBody(std::uint8_t tag, Record& r) {
     std::uint8_t b = 0;
     switch (r.kind) {
         case RecordKind::Time: {
-            const std::uint64_t nowMicros = static_cast<std::uint64_t>(time_ / 1000);
-            if (!Unsigned(u, static_cast<std::uint64_t>(kMaxMicroseconds) - nowMicros)) {
+            const std::uint64_t nowUnits = static_cast<std::uint64_t>(time_ / kTimeUnit);
+            if (!Unsigned(u, static_cast<std::uint64_t>(kMaxTimeUnits) - nowUnits)) {
                 break;
             }
-            time_ += static_cast<Time>(u) * 1000;
+            time_ += static_cast<Time>(u) * kTimeUnit;
             r.time = time_;
             break;
         }

@@ -28,7 +28,7 @@ constexpr std::size_t kMaxHostName = 16;
 constexpr std::size_t kMaxCaption = 1024;
 constexpr std::size_t kMaxUrl = 2048;
 // Limits that keep the program's own arithmetic on replayed values far from overflow.
-constexpr std::int64_t kMaxMicroseconds = std::int64_t{1} << 50;  // about 35 years
+constexpr std::int64_t kMaxTimeUnits = std::int64_t{1} << 40;  // milliseconds: about 35 years
 constexpr std::int64_t kMaxWallClock = std::int64_t{1} << 40;
 constexpr std::int64_t kMaxCoordinate = 1 << 20;
 constexpr std::int64_t kMaxScreenSide = 1 << 16;
@@ -39,8 +39,8 @@ constexpr std::uint8_t kShortTimeTag = 0x80;
 constexpr Time kHashInterval = 5000 * kMillisecond;
 
 enum class RecordKind : std::uint8_t {
-    Time = 'T',  // what Now() returned: a step in microseconds from the last time
-    // A tag byte from 0x80 up is a Time record on its own: a step of (tag - 0x80) microseconds.
+    Time = 'T',  // what Now() returned: a step in milliseconds from the last time
+    // A tag byte from 0x80 up is a Time record on its own: a step of (tag - 0x80) milliseconds.
     WallClock = 'C',       // what WallClockSeconds() returned
     NoInput = 'W',         // WaitForInput() returned nothing: the deadline came first
     Input = 'I',           // WaitForInput() returned this event
@@ -83,10 +83,12 @@ struct Header {
 std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
 // The check of a surface's pixels: its size and every pixel.
 std::uint64_t HashPixels(const Surface& pixels);
-// Microseconds: the unit in which times are kept (a recording host hands the program its times
-// already rounded down to it, so that the replay gives back exactly what the run saw).
+// Milliseconds: the unit in which times are kept. A recording host hands the program its times
+// already rounded down to it, so that the replay gives back exactly what the run saw; every
+// deadline the program sets is then on the same grid (its timers' periods are milliseconds).
+constexpr Time kTimeUnit = kMillisecond;
 inline Time ToRecordedTime(Time t) {
-    return t / 1000 * 1000;
+    return t / kTimeUnit * kTimeUnit;
 }
 
 // --- Writing

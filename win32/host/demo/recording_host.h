@@ -1,5 +1,5 @@
 // A host that records: it wraps the real host, hands the program whatever the real host answers
-// (times rounded down to microseconds, the unit a demo keeps) and writes each answer to the
+// (times rounded down to milliseconds, the unit a demo keeps) and writes each answer to the
 // demo, with checks of what the program shows: each caption, the window's pixels now and then.
 #pragma once
 
