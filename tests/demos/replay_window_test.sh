@@ -39,7 +39,7 @@ if start_program 10 env SDL_AUDIODRIVER=dummy "$KORVEL" --replay "$DEMOS/crash_t
         fail "captions seen: title $seen_title, status line $seen_status"
     fi
     if [ "$EXIT_CODE" = 0 ] && [ "$took" -ge 7 ] && [ "$took" -le 25 ]; then
-        pass "it ends by itself with 0 after ${took} s (recorded: 8.4 s)"
+        pass "it ends by itself with 0 after ${took} s (recorded: 8.3 s)"
     else
         fail "exit code $EXIT_CODE after ${took} s ($(tail -2 "$WORK/korvel.log"))"
     fi
