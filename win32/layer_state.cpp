@@ -1,5 +1,6 @@
 #include "win32/layer_state.h"
 
+#include "win32/gdi/font_instance.h"
 #include "win32/gdi/gdi_state.h"
 #include "win32/user/user_state.h"
 
@@ -9,6 +10,7 @@ void ResetLayerState() {
     // Windows first: nothing of user/ may be left holding a DC or object of the old gdi/.
     user::ResetUserState();
     gdi::ResetGdiState();
+    gdi::ForgetFonts();
 }
 
 }  // namespace win32

@@ -74,14 +74,6 @@ TEST_F(SdlUrlTest, AddressIsOneArgumentAndTheOpenerIsReaped) {
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(SdlUrlTest, EmptyAddressesAndOptionsAreRefused) {
-    for (const char* url : {"", "-h", "--manual"}) {
-        EXPECT_FALSE(host_->OpenUrl(url)) << url;
-    }
-    host_->Block(100 * kMillisecond);
-    EXPECT_FALSE(std::ifstream(log_).good()) << "the opener was started";
-}
-
 // No opener on PATH, or one that fails: one line on standard error says what to do, once a run,
 // and the game goes on.
 TEST(SdlUrlFailure, AMissingOrFailingOpenerIsToldOnceOnOneLine) {

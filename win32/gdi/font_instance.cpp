@@ -347,6 +347,12 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
 
 }  // namespace
 
+void ForgetFonts() {
+    Caches().instances.clear();
+    Caches().warned = false;
+    ForgetFontFiles();
+}
+
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
     auto& caches = Caches();
     std::string faceUtf8 =

@@ -93,7 +93,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
 
     host::SoundRequest request;
     request.mode = ModeFor(flags);
-    request.wav = wav->file;
+    request.sound = PcmOf(*wav);
     request.length = wav->length;
     request.resourceId = resourceId;
     request.flags = flags;

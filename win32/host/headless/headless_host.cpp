@@ -383,14 +383,10 @@ void HeadlessHost::Present(SurfaceId id, const Surface& pixels, const RECT& chan
     }
     surface->presentedOnce = true;
     // Only the changed part is copied, as a real screen would take it.
-    const int left = std::max<int>(area.left, 0);
-    const int right = std::min<int>(area.right, pixels.width);
-    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, pixels.height); ++y) {
-        if (left < right) {
-            std::copy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width + left],
-                      &pixels.pixels[static_cast<std::size_t>(y) * pixels.width + right],
-                      &shown.pixels[static_cast<std::size_t>(y) * shown.width + left]);
-        }
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::copy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width + area.left],
+                  &pixels.pixels[static_cast<std::size_t>(y) * pixels.width + area.right],
+                  &shown.pixels[static_cast<std::size_t>(y) * shown.width + area.left]);
     }
 }
 

@@ -455,10 +455,10 @@ bool SdlHost::PlaySound(const SoundRequest& request) {
             return true;
         case SoundRequest::Mode::Async:
         case SoundRequest::Mode::Loop:
-            return audio_.Play(request.wav, request.mode == SoundRequest::Mode::Loop);
+            return audio_.Play(request.sound, request.mode == SoundRequest::Mode::Loop);
         case SoundRequest::Mode::Sync:
             // The sound's length; input waits in SDL's queue meanwhile.
-            return audio_.PlayAndWait(request.wav, request.length);
+            return audio_.PlayAndWait(request.sound, request.length);
     }
     return false;
 }

@@ -54,6 +54,8 @@ public:
     void UseAudioOutput(std::unique_ptr<sdl::AudioOutput> output) {
         audio_.UseOutput(std::move(output));
     }
+    // Tests: a shorter wait before the idle device closes, before the first sound.
+    void UseAudioIdleClose(Time idleClose) { audio_.UseIdleClose(idleClose); }
 
 private:
     struct WindowDestroy {

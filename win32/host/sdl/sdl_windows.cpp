@@ -202,7 +202,8 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
 
     const SDL_Rect whole{0, 0, target->w, target->h};
     const SDL_Rect source{0, 0, pixels.width, pixels.height};
-    // Parts of the client, clipped to it and to what the window shows of it.
+    // Parts of the client (inside it: the layer clips them), then clipped to what the window
+    // shows of it.
     std::vector<SDL_Rect> drawn;
     if (window->needsWhole) {
         // A window larger than the picture (fullscreen, a window manager that resized it)
@@ -213,12 +214,9 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
         drawn.push_back(source);
     } else {
         for (const RECT& part : parts) {
-            const SDL_Rect wanted{static_cast<int>(part.left), static_cast<int>(part.top),
-                                  static_cast<int>(part.right - part.left),
-                                  static_cast<int>(part.bottom - part.top)};
-            SDL_Rect area{};
-            if (SDL_IntersectRect(&wanted, &source, &area))
-                drawn.push_back(area);
+            drawn.push_back(SDL_Rect{static_cast<int>(part.left), static_cast<int>(part.top),
+                                     static_cast<int>(part.right - part.left),
+                                     static_cast<int>(part.bottom - part.top)});
         }
     }
     // The same parts on the display: scaled, placed, clipped to the window.

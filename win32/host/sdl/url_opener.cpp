@@ -28,8 +28,6 @@ bool toldFailed = false;
 
 bool UrlOpener::Open(const std::string& url) {
     Reap();
-    if (url.empty() || url.front() == '-')
-        return false;
     std::string program = "xdg-open";
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};

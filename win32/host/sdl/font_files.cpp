@@ -86,12 +86,19 @@ std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& 
     return FontFile{reinterpret_cast<const char*>(file), index};
 }
 
+// The answers so far, and whether the player was told that no Chinese font is installed; until
+// the layer's reset (ForgetFontFiles).
+struct Lookups {
+    std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> answers;
+    bool warned = false;
+};
+Lookups lookups;
+
 // Without a Chinese font every label of the game is boxes: the player is told once what to
 // install, and the game goes on with whatever font there is.
 void WarnNoChineseFont() {
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
+    if (!lookups.warned) {
+        lookups.warned = true;
         std::fputs(
             "Korvel: no font with Chinese characters (lang zh-cn) is installed, so the labels show "
             "as boxes; install fonts-wqy-zenhei or fonts-noto-cjk\n",
@@ -103,7 +110,7 @@ void WarnNoChineseFont() {
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
     // fontconfig is asked once per distinct request: fonts are created on every paint.
-    static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> cache;
+    auto& cache = lookups.answers;
     bool song = IsSongFace(faceUtf8);
     auto key = std::make_tuple(song ? "song" : "sans", weight, italic);
     auto found = cache.find(key);
@@ -124,6 +131,10 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
     }
     cache.emplace(key, file);
     return file;
+}
+
+void ForgetFontFiles() {
+    lookups = Lookups{};
 }
 
 }  // namespace win32::gdi
