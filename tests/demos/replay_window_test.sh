@@ -69,4 +69,27 @@ else
     fail "no window for the cut-short replay"
 fi
 
+# A recording killed in the middle of a game: what it wrote (at least once a second) replays up
+# to there, and says that it was cut short.
+if start_program 10 env SDL_AUDIODRIVER=dummy "$KORVEL" --record "$WORK/killed.kdemo"; then
+    sleep 1
+    xdotool mousemove $((OX + 395)) $((OY + 267))
+    sleep 0.3
+    xdotool click 1
+    wait_until 6 test "$(caption)" = "$STATUS_CAPTION"
+    sleep 3
+    kill -KILL "$KORVEL_PID"
+    wait "$KORVEL_PID" 2>/dev/null
+    "$KORVEL" --verify "$WORK/killed.kdemo" >"$WORK/verify.out" 2>&1
+    code=$?
+    steps=$(sed -n 's/.*: \([0-9]*\) steps,.*/\1/p' "$WORK/verify.out")
+    if [ "$code" = 1 ] && grep -q 'cut short' "$WORK/verify.out" && [ "${steps:-0}" -ge 8 ]; then
+        pass "a killed recording replays to its last flush ($(cut -c1-60 "$WORK/verify.out")... $steps steps)"
+    else
+        fail "the killed recording: exit $code, $(cat "$WORK/verify.out")"
+    fi
+else
+    fail "no window for the recording"
+fi
+
 finish

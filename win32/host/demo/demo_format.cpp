@@ -669,9 +669,19 @@ std::string Describe(const Record& r) {
         case RecordKind::End:
             std::snprintf(text, sizeof text, "the end of the run (exit code %" PRId64 ")", r.value);
             return text;
-        case RecordKind::Input:
-            std::snprintf(text, sizeof text, "input event %d", static_cast<int>(r.event.kind));
-            return text;
+        case RecordKind::Input: {
+            static const char* const kInputNames[kInputKinds] = {
+                "a mouse move",      "a button press", "a button release", "a key press",
+                "a key release",     "the close box",  "an exposure",      "a window move",
+                "a change of focus", "a quit request"};
+            const int kind = static_cast<int>(r.event.kind);
+            if (HasKey(r.event.kind)) {
+                std::snprintf(text, sizeof text, "%s (key 0x%02X)", kInputNames[kind],
+                              r.event.virtualKey);
+                return text;
+            }
+            return kind >= 0 && kind < kInputKinds ? kInputNames[kind] : "an input event";
+        }
         default:
             return KindName(r.kind);
     }

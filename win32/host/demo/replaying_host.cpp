@@ -71,7 +71,7 @@ void ReplayingHost::Stop(const std::string& line, int exitCode) {
             const std::optional<InputEvent> event = inner_->WaitForInput(std::nullopt);
             if (event && (event->kind == InputEvent::Kind::CloseRequest ||
                           event->kind == InputEvent::Kind::QuitRequest)) {
-                std::exit(exitCode == 0 ? 0 : exitCode);
+                std::exit(exitCode);
             }
         }
     }
