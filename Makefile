@@ -112,7 +112,8 @@ clean:
 	rm -rf build build-asan build-windows build-package build-fuzz build-web
 
 # The browser build: build-web/ holds the page (index.html, page.js, korvel.js, korvel.wasm,
-# fonts/); `make serve` shows it on localhost. Debian's emscripten runs its tools with the
+# fonts/, sw.js, the manifest and icons, each with .br and .gz beside it); `make serve` shows it
+# on localhost, sending the compressed copies to browsers that take them. Debian's emscripten runs its tools with the
 # machine's node, which may need NODE_PATH to find Debian's acorn.
 WEB_PORT ?= 8080
 .PHONY: web serve deps-web bench-web
@@ -127,7 +128,7 @@ web: deps-web
 
 serve: web
 	@echo "Korvel: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+	python3 cmake/web/serve.py $(WEB_PORT) build-web
 
 bench-web: build web
 	bash bench/web_bench.sh

@@ -2,6 +2,7 @@
 
 #include "win32/gdi/font_instance.h"
 #include "win32/gdi/gdi_state.h"
+#include "win32/report.h"
 #include "win32/user/user_state.h"
 
 namespace win32 {
@@ -11,6 +12,8 @@ void ResetLayerState() {
     user::ResetUserState();
     gdi::ResetGdiState();
     gdi::ForgetFonts();
+    // A new run of the layer tells each kind of trouble again.
+    ResetReports();
 }
 
 }  // namespace win32

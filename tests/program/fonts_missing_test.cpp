@@ -64,7 +64,7 @@ void FontsMissing::PlayOneGameAndCheckTheAdvice(int linesWanted) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Count(errors, kAdvice), linesWanted) << errors;
     if (linesWanted > 0) {
-        EXPECT_NE(errors.find("Korvel: no font with Chinese characters"), std::string::npos);
+        EXPECT_NE(errors.find("korvel: no font with Chinese characters"), std::string::npos);
     }
 }
 

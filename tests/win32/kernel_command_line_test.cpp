@@ -54,7 +54,8 @@ TEST(CommandLine, ActionsScalesAndErrors) {
         EXPECT_NE(result.text.find(c.textHas), std::string::npos) << shown << ": " << result.text;
         if (c.action == Action::Error) {
             EXPECT_EQ(result.text.find('\n'), std::string::npos) << "one line: " << shown;
-            EXPECT_TRUE(result.text.starts_with("korvel: ")) << shown;
+            // The program's voice puts its "korvel: " before it.
+            EXPECT_FALSE(result.text.starts_with("korvel")) << shown;
         }
     }
 }

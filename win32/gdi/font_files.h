@@ -20,8 +20,8 @@ struct FontFile {
 // `faceUtf8` is the LOGFONT face name already converted from code page 936. Answers are cached.
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic);
 
-// Forgets the answers, and that the player was told of missing fonts: the layer's reset calls it,
-// so a reset layer looks the fonts up afresh (under the fontconfig setup in force then).
+// Forgets the answers (what the player was told is the layer's report state's): the layer's
+// reset calls it, so a reset layer looks the fonts up afresh (under the fontconfig setup then).
 void ForgetFontFiles();
 
 }  // namespace win32::gdi

@@ -92,7 +92,9 @@ public:
     virtual SIZE ScreenSize() = 0;
     virtual POINT CursorPosition() = 0;  // screen pixels
 
-    // Top-level surfaces
+    // Top-level surfaces. CreateSurface answers 0 when the display cannot make one (the
+    // window's CreateWindowExA then fails); a host may end the program instead where nothing
+    // could be shown at all (its first window).
     virtual SurfaceId CreateSurface(const SurfaceSpec& setup) = 0;
     virtual void DestroySurface(SurfaceId id) = 0;
     virtual void ShowSurface(SurfaceId id, bool visible) = 0;
@@ -126,7 +128,7 @@ void Install(std::unique_ptr<Host> host);
 void Uninstall();
 
 // Installs the program's real host (SDL2); main() calls it before WinMain.
-// On failure (no display) it prints the reason on stderr and exits with code 1.
+// On failure (no display) it says why on one line (win32/report.h) and exits with code 1.
 void InstallDefault();
 
 // The real host shows every window `factor` times its size on the display (1 to 4), pixels

@@ -31,7 +31,7 @@ const char kUsage[] =
     "quitting. The manual page korvel(6) explains every label of the game in English.\n";
 
 CommandLine Failure(const std::string& message) {
-    return {CommandLine::Action::Error, "korvel: " + message + " (try 'korvel --help')", 0, {}};
+    return {CommandLine::Action::Error, message + " (try 'korvel --help')", 0, {}};
 }
 
 struct DemoOption {

@@ -96,7 +96,8 @@ HWND WindowOfSurface(host::SurfaceId surface);
 // The deepest visible window under a screen point, starting at (and at least) `window`.
 HWND DeepestWindowAt(HWND window, POINT screen);
 void StoreWindowText(HWND window, const char* text);  // also the host title of a top-level window
-void CreateHostSurface(Window& topLevel);
+// False when the host could not make it (the window cannot exist); true without a host.
+bool CreateHostSurface(Window& topLevel);
 void DestroyHostSurface(Window& topLevel);
 bool IsAncestorOrSelf(HWND ancestor, HWND window);
 RECT ClientRectOf(const Window& window);  // {0, 0, width, height}

@@ -10,6 +10,7 @@
 #include "win32/host/headless/headless_host.h"
 #include "win32/host/sdl/sdl_host.h"
 #include "win32/kernel/command_line.h"
+#include "win32/report.h"
 
 namespace win32::host::demo {
 namespace {
@@ -79,17 +80,14 @@ int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace
 int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        std::fprintf(stderr, "korvel: cannot write the demo '%s': %s\n", path.c_str(),
-                     std::strerror(errno));
-        return 2;
+        EndProgram("cannot write the demo '" + path + "': " + std::strerror(errno), 2);
     }
     Header header;
     header.programVersion = kernel::ProgramVersion();
     header.hostName = "sdl";
     auto writer = std::make_unique<Writer>(file, header);
     if (!writer->Flush()) {
-        std::fprintf(stderr, "korvel: cannot write the demo '%s'\n", path.c_str());
-        return 2;
+        EndProgram("cannot write the demo '" + path + "'", 2);
     }
     auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer));
     RecordingHost& recording = *host;
@@ -106,9 +104,7 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
 
 int ReplayRun(const std::string& path, const std::function<int()>& runProgram) {
     // The demo is read before the window opens: a bad file opens none.
-    if (!OpenDemo(path)) {
-        return 1;
-    }
+    OpenDemo(path);
     return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram);
 }
 

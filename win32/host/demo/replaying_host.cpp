@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win32/report.h"
+
 namespace win32::host::demo {
 namespace {
 
@@ -63,19 +65,18 @@ std::string ReplayingHost::Where() const {
 }
 
 void ReplayingHost::Stop(const std::string& line, int exitCode) {
-    std::fprintf(stderr, "korvel: %s: %s\n", demoName_.c_str(), line.c_str());
-    std::fflush(stderr);
-    if (pace_ == ReplayPace::AsRecorded) {
-        // The windows stay as they are until the player closes them.
-        for (;;) {
-            const std::optional<InputEvent> event = inner_->WaitForInput(std::nullopt);
-            if (event && (event->kind == InputEvent::Kind::CloseRequest ||
-                          event->kind == InputEvent::Kind::QuitRequest)) {
-                std::exit(exitCode);
-            }
+    if (pace_ == ReplayPace::AsFastAsItGoes) {
+        EndProgram(demoName_ + ": " + line, exitCode);
+    }
+    Report(Trouble::DemoStopped, demoName_ + ": " + line);
+    // The windows stay as they are until the player closes them.
+    for (;;) {
+        const std::optional<InputEvent> event = inner_->WaitForInput(std::nullopt);
+        if (event && (event->kind == InputEvent::Kind::CloseRequest ||
+                      event->kind == InputEvent::Kind::QuitRequest)) {
+            std::exit(exitCode);
         }
     }
-    std::exit(exitCode);
 }
 
 void ReplayingHost::Drift(const std::string& what) {

@@ -50,6 +50,7 @@ struct HeadlessHost::State {
     POINT cursor{0, 0};
     std::vector<SurfaceRecord> surfaces;  // z-order, bottom first
     SurfaceId nextSurface = 1;
+    int surfacesAsked = 0;
     std::vector<SoundLogEntry> sounds;
     std::vector<CaptionLogEntry> captions;
     std::vector<UrlLogEntry> urls;
@@ -324,6 +325,9 @@ POINT HeadlessHost::CursorPosition() {
 }
 
 SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& setup) {
+    const int failFrom = state_->options.surfacesFailFrom;
+    if (failFrom > 0 && ++state_->surfacesAsked >= failFrom)
+        return 0;
     SurfaceRecord surface;
     surface.id = state_->nextSurface++;
     surface.setup = setup;

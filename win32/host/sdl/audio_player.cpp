@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
+
+#include "win32/report.h"
 
 namespace win32::host::sdl {
 namespace {
@@ -243,12 +245,11 @@ std::uint64_t AudioPlayer::Submit(Request request) {
         request.ticket = ticket;
         if (!worker_.joinable()) {
             try {
-                worker_ = std::thread([this] { Run(); });
+                worker_ = std::thread([this] { EndingOnOutOfMemory([this] { Run(); }); });
             } catch (const std::system_error& error) {
                 // No thread to be had: silence, as without a device.
-                std::fprintf(stderr,
-                             "korvel: no thread for the sound (%s); the game plays silently\n",
-                             error.what());
+                Report(Trouble::NoSoundThread, std::string("no thread for the sound (") +
+                                                   error.what() + "); the game plays silently");
                 unavailable_ = true;
                 return 0;
             }
@@ -335,8 +336,9 @@ bool AudioPlayer::OpenDevice() {
     if (!obtained) {
         // Without a sound system the program runs silently for the rest of the run, and does
         // not pay for probing the drivers again at every cue.
-        std::fprintf(stderr, "korvel: no sound device (%s); the game plays silently\n",
-                     why.empty() ? "no audio driver" : why.c_str());
+        Report(Trouble::NoSoundDevice, "no sound device (" +
+                                           (why.empty() ? std::string("no audio driver") : why) +
+                                           "); the game plays silently");
         const std::lock_guard lock(mutex_);
         unavailable_ = true;
         // A request that came in meanwhile will not play either: it is answered with this one,
