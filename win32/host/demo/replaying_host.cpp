@@ -89,9 +89,11 @@ void ReplayingHost::Drift(const std::string& what) {
 }
 
 void ReplayingHost::StopAtReaderProblem(ReadStatus status) {
-    char summary[96];
-    std::snprintf(summary, sizeof summary, "%" PRId64 " steps, level %d, score %d", progress_.steps,
-                  progress_.level, progress_.score);
+    char summary[96] = "no game step yet";
+    if (progress_.steps > 0) {
+        std::snprintf(summary, sizeof summary, "%" PRId64 " steps, level %d, score %d",
+                      progress_.steps, progress_.level, progress_.score);
+    }
     if (status == ReadStatus::CutShort) {
         Stop("cut short (" + reader_->Problem() + "): replayed to its last complete record, " +
                  Where() + ": " + summary,
