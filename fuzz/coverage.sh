@@ -16,7 +16,7 @@ declare -A sources=(
   [icon]="win32/user/icon_decode.cpp win32/user/icon_table.cpp"
   [codepage]="win32/kernel/codepage.cpp"
   [wsprintf]="win32/user/wsprintf.cpp"
-  [demo]="win32/host/demo/demo_format.cpp"
+  [demo]="win32/host/demo/demo_reader.cpp win32/host/demo/demo_writer.cpp win32/host/demo/demo_format.cpp"
 )
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-cov -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
