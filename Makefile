@@ -5,6 +5,7 @@ CMAKE_GENERATOR ?= Ninja
 .PHONY: play test deps deps-play build build-asan build-windows test-plain test-asan bench clean
 .PHONY: package test-wine format-check format
 .PHONY: build-fuzz fuzz test-fuzz soak test-soak
+.PHONY: installer test-windows-dist dist dist-check
 
 # Fuzzing: FUZZ_SECONDS for every harness in "make fuzz", FUZZ_TEST_SECONDS in "make test".
 FUZZ_SECONDS ?= 180
@@ -21,7 +22,7 @@ play: deps-play
 	cmake --build build -j $(JOBS) --target korvel
 	./build/korvel
 
-test: format-check test-plain test-asan build-windows test-wine test-fuzz test-soak
+test: format-check test-plain test-asan build-windows test-wine test-windows-dist test-fuzz test-soak
 
 deps:
 	@bash tools/install-deps.sh test
@@ -69,6 +70,28 @@ test-wine: deps build build-windows
 	  build-windows/wine-check tests/wine/known-differences.txt; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
 
+# The Windows downloads from the cross build: build-windows/korvel-VERSION-setup.exe (NSIS) and
+# the portable build-windows/korvel-VERSION-win32.zip; VERSION is the version resource's.
+KORVEL_VERSION := $(shell sed -n 's/^project.Korvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer: build-windows
+	bash packaging/windows/windows_dist.sh . build-windows/korvel.exe build-windows
+
+# Both under Wine in a fresh prefix (tests/wine/windows_dist_test.sh): installed, started,
+# uninstalled; unpacked and started. About two minutes; exit code 77 is a skip.
+test-windows-dist: deps installer
+	@timeout 900 bash tests/wine/windows_dist_test.sh build-windows/korvel-$(KORVEL_VERSION)-setup.exe \
+	  build-windows/korvel-$(KORVEL_VERSION)-win32.zip . build-windows/windows-dist-check; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-windows-dist: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
+
+# Every artefact of a release in dist/, each built from the last commit in a clean tree
+# (build-dist/source) with SOURCE_DATE_EPOCH its time; dist-check builds them twice and says
+# which came out the same byte for byte.
+dist: deps deps-web
+	bash packaging/dist.sh dist build-dist $(JOBS)
+
+dist-check: deps deps-web
+	bash packaging/dist_check.sh dist build-dist $(JOBS)
+
 # The fuzz build: clang with libFuzzer, ASan and UBSan, apart from the gcc builds.
 build-fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G "$(CMAKE_GENERATOR)" \
@@ -111,7 +134,7 @@ format: deps
 	@bash tools/check-format.sh --fix
 
 clean:
-	rm -rf build build-asan build-windows build-package build-fuzz build-web
+	rm -rf build build-asan build-windows build-package build-fuzz build-web build-dist dist
 
 # The browser build: build-web/ holds the page (index.html, page.js, korvel.js, korvel.wasm,
 # fonts/, sw.js, the manifest and icons, each with .br and .gz beside it); `make serve` shows it
