@@ -98,13 +98,21 @@ test-soak: build-asan
 FAULT_DRIVER = python3 tools/faults/fault_driver.py --program build/korvel \
   --shim build/tools/faults/libkorvel_faults.so --asan-program build-asan/korvel \
   --asan-shim build-asan/tools/faults/libkorvel_faults_no_malloc.so --max-k $(FAULTS_MAX_K)
+# The headless host: the same shim under the whole-program tests in virtual time (seconds).
+FAULT_HEADLESS = python3 tools/faults/fault_driver.py --headless build/tests/program/program_tests \
+  --headless-shim build/tools/faults/libkorvel_faults.so --filter 'FlowTest.*:*DialogTest.*' \
+  --max-k $(FAULTS_MAX_K)
 faults: build build-asan
-	@$(FAULT_DRIVER) --table build/faults-table.md --results build/faults-runs.jsonl; rc=$$?; \
-	  if [ $$rc -eq 77 ]; then echo "faults: skipped"; else echo "table: build/faults-table.md"; exit $$rc; fi
+	@$(FAULT_HEADLESS) --table build/faults-headless-table.md; headless=$$?; \
+	$(FAULT_DRIVER) --table build/faults-table.md --results build/faults-runs.jsonl; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "faults: skipped"; else echo "tables: build/faults-table.md," \
+	  "build/faults-headless-table.md"; [ $$rc -eq 0 ] && exit $$headless; exit $$rc; fi
 
 test-faults: build build-asan
-	@$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --table build/faults-sample.md; rc=$$?; \
-	  if [ $$rc -eq 77 ]; then echo "test-faults: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
+	@$(FAULT_HEADLESS) --table build/faults-headless-table.md; headless=$$?; \
+	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --table build/faults-sample.md; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-faults: skipped"; exit $$headless; \
+	  elif [ $$rc -ne 0 ]; then exit $$rc; fi; exit $$headless
 
 bench: build
 	@if [ ! -x build/bench/korvel_bench ]; then \

@@ -663,6 +663,69 @@ def table(results, counts):
     return "\n".join(lines)
 
 
+# --- The headless host ------------------------------------------------------------------------
+# The same shim under a test binary of the headless host (tests/program: the whole program from
+# WinMain in virtual time). No display: SDL is not called, so fontconfig, FreeType, iconv,
+# operator new and malloc are what fail. A run's checks may fail with the fault (that is the
+# fault's doing); what counts is how it ends: through (the test binary's own exit, 0 or 1),
+# crash, abort, hang (60 s) or leak.
+
+def headless_run(job):
+    binary, shim, test_filter, call, k = job
+    with tempfile.TemporaryDirectory(prefix="headless.") as work:
+        stats = os.path.join(work, "stats")
+        env = dict(os.environ, LD_PRELOAD=shim, KORVEL_FAULT_STATS=stats,
+                   ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:exitcode=86",
+                   LSAN_OPTIONS="print_suppressions=0", UBSAN_OPTIONS="exitcode=86")
+        env.pop("DISPLAY", None)
+        if call:
+            env["KORVEL_FAULT"] = f"{call}:{k}"
+        try:
+            done = subprocess.run([binary, f"--gtest_filter={test_filter}"], env=env, cwd=work,
+                                  capture_output=True, timeout=60)
+            code, text = done.returncode, done.stderr.decode("utf-8", "replace") + \
+                done.stdout.decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            code, text = None, ""
+        counts, fired = read_stats(stats)
+    if code is None:
+        outcome = "hang"
+    elif "LeakSanitizer" in text:
+        outcome = "leak"
+    elif "terminate called" in text or code == -signal.SIGABRT:
+        outcome = "abort"
+    elif code < 0 or code == 86 or "AddressSanitizer" in text or "runtime error:" in text:
+        outcome = "crash"
+    elif call and not fired:
+        outcome = "not reached"
+    else:
+        outcome = "plays on"  # the test binary ran to its own end
+    return {"call": call, "k": k, "ending": "headless", "outcome": outcome, "build": "headless",
+            "code": code, "stderr": [l for l in text.splitlines() if "ERROR" in l][:2],
+            "counts": counts}
+
+
+def run_headless(options):
+    binary, shim = os.path.abspath(options.headless), os.path.abspath(options.headless_shim)
+    reference = headless_run((binary, shim, options.filter, None, 0))
+    if reference["outcome"] != "plays on" or reference["code"] != 0:
+        sys.exit(f"fault_driver: the headless tests fail without a fault: {reference}")
+    counts = {name: (0, count) for name, count in reference["counts"].items()
+              if count and not name.startswith("SDL_")}
+    jobs = [(binary, shim, options.filter, call, k) for _, call, k, _ in all_jobs(counts, options)]
+    with multiprocessing.Pool(options.workers) as pool:
+        results = pool.map(headless_run, jobs)
+    text = table(results, counts)
+    failing = [r for r in results if r["outcome"] in FAILING]
+    text += "\n\n" + "\n".join(f"  {r['call']}:{r['k']}: {r['outcome']} {r['stderr']}"
+                                for r in failing)
+    print(text)
+    if options.table:
+        with open(options.table, "w") as f:
+            f.write(text + "\n")
+    return 1 if failing else 0
+
+
 def run_one(options, work):
     call, k, *ending = options.one.split(":")
     target = next(i for i, t in enumerate(options.targets) if t["calls"](call)) if call else 0
@@ -678,8 +741,8 @@ def run_one(options, work):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--program", required=True, help="the plain build's korvel")
-    parser.add_argument("--shim", required=True, help="the shim with malloc")
+    parser.add_argument("--program", help="the plain build's korvel")
+    parser.add_argument("--shim", help="the shim with malloc")
     parser.add_argument("--asan-program", help="the sanitizer build's korvel (leaks)")
     parser.add_argument("--asan-shim", help="the shim without malloc, for the sanitizer build")
     parser.add_argument("--workers", type=int, default=0,
@@ -692,6 +755,10 @@ def main():
                         help="at most this many k per call, spread over its range")
     parser.add_argument("--calls", default="", help="only these calls (comma-separated)")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--headless", metavar="TEST_BINARY",
+                        help="a headless test binary instead of the real window")
+    parser.add_argument("--headless-shim", help="the shim for it (malloc: the plain one)")
+    parser.add_argument("--filter", default="FlowTest.*", help="its gtest filter")
     parser.add_argument("--one", metavar="CALL:K[:esc|quit]",
                         help="one run, its folder kept, everything about it printed")
     parser.add_argument("--table", help="write the table here too")
@@ -700,6 +767,13 @@ def main():
                         help="keep the folders of failing runs (and of these outcomes)")
     options = parser.parse_args()
     options.calls = [c for c in options.calls.split(",") if c]
+    if options.workers <= 0:
+        # A run mostly waits on the game's timers: two per core keep the cores busy.
+        options.workers = max(2, 2 * len(os.sched_getaffinity(0)))
+    if options.headless:
+        return run_headless(options)
+    if not options.program or not options.shim:
+        parser.error("--program and --shim are needed (or --headless)")
     plain = {"name": "plain", "program": os.path.abspath(options.program),
              "shim": os.path.abspath(options.shim), "keep": options.keep}
     options.targets = [plain]
@@ -715,14 +789,6 @@ def main():
         for path in (target["program"], target["shim"]):
             if not os.access(path, os.R_OK):
                 sys.exit(f"fault_driver: {path} is not there")
-    cores = os.cpu_count() or 2
-    try:
-        cores = len(os.sched_getaffinity(0))
-    except AttributeError:
-        pass
-    if options.workers <= 0:
-        # A run mostly waits on the game's timers: two per core keep the cores busy.
-        options.workers = max(2, 2 * cores)
     for tool in ("Xvfb", "openbox", "wmctrl", "xdotool"):
         if shutil.which(tool) is None:
             print(f"fault_driver: {tool} is not installed (tools/install-deps.sh test): skipped")
