@@ -342,6 +342,10 @@ class Run:
             time.sleep(0.15)
         if worst:
             self.wrong.append((name, worst))
+            # What the player saw, for whoever looks into the run.
+            subprocess.run(["import", "-window", "root",
+                            os.path.join(self.work, f"wrong-{name.replace(' ', '-')}.png")],
+                           env=self.desktop.env, capture_output=True)
 
     # -- the game --------------------------------------------------------------------------------
 
@@ -580,12 +584,12 @@ def spread(count, most):
     return sorted({1 + round(i * (count - 1) / (most - 1)) for i in range(most)})
 
 
-def reference_counts(options, work):
-    """{call: (target, largest count)}: each call's uses in fault-free games (both endings, two
-    of each), on the build that runs it: malloc on the plain build (the sanitizer's allocator
+def reference_counts(options, work, games=2):
+    """{call: (target, largest count)}: each call's uses in fault-free games (both endings,
+    `games` of each), on the build that runs it: malloc on the plain build (the sanitizer's allocator
     is not to be interposed), the rest on the sanitizer build when there is one."""
     jobs = [(t, None, 0, ending) for t in range(len(options.targets))
-            for ending in ("esc", "quit") for _ in range(2)]
+            for ending in ("esc", "quit") for _ in range(games)]
     results = run_jobs(jobs, options, work, progress=False)
     counts = {}
     for result in results:
@@ -798,12 +802,12 @@ def main():
         return run_one(options, work)
     began = time.monotonic()
     try:
-        counts = reference_counts(options, work)
+        counts = reference_counts(options, work, 1 if options.sample else 2)
         reference_seconds = time.monotonic() - began
         if options.sample:
             # Each build's fault-free games ran side by side: a run takes about that long.
             per_run = options.seconds_per_run or reference_seconds / max(
-                1, -(-len(options.targets) * 4 // options.workers))
+                1, -(-len(options.targets) * 2 // options.workers))
             jobs = sample_jobs(counts, options, per_run)
         else:
             jobs = all_jobs(counts, options)
