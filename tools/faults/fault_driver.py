@@ -309,6 +309,10 @@ class Run:
         differing = 0
         for index, (_, (wx, wy, ww, wh), _, width, height, pixels) in enumerate(placed):
             covers = [p[2] for p in placed[index + 1:] if p[2]]
+            if width == 0:
+                # On the screen, but the layer's pixels never reached it whole.
+                differing += ww * wh
+                continue
             for row in range(min(wh, height)):
                 sy = wy + row
                 if not 0 <= sy < SCREEN_H:

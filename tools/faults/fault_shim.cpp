@@ -298,7 +298,8 @@ void WriteAll(int file, const void* data, std::size_t size) {
 }
 
 // On SIGUSR2: DUMP/layer.N holds, per window, a header of four 64-bit words (X window id,
-// width, height, 0) and then width x height 0x00RRGGBB words. Written to a temporary name and
+// width, height, 0) and then width x height 0x00RRGGBB words; width and height are 0 for a
+// window the layer has never handed whole to its surface. Written to a temporary name and
 // renamed, so that the driver never reads half a file. Only async-signal-safe calls.
 void DumpLayerPictures(int) {
     if (dumpBusy)
@@ -324,11 +325,15 @@ void DumpLayerPictures(int) {
     if (file >= 0) {
         static std::uint32_t row[8192];
         for (const WindowRecord& record : windows) {
-            if (record.window == nullptr || record.layerPixels == nullptr || record.width > 8192)
+            if (record.window == nullptr || record.width > 8192)
                 continue;
-            const std::uint64_t header[4] = {record.xid, static_cast<std::uint64_t>(record.width),
-                                             static_cast<std::uint64_t>(record.height), 0};
+            const bool known = record.layerPixels != nullptr;
+            const std::uint64_t header[4] = {
+                record.xid, static_cast<std::uint64_t>(known ? record.width : 0),
+                static_cast<std::uint64_t>(known ? record.height : 0), 0};
             WriteAll(file, header, sizeof header);
+            if (!known)
+                continue;
             for (int y = 0; y < record.height; ++y) {
                 const auto* from = reinterpret_cast<const volatile std::uint32_t*>(
                     static_cast<const char*>(record.layerPixels) +
