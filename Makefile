@@ -16,9 +16,11 @@ SEED ?= 1
 SOAK_TEST_HOURS ?= $(shell [ $(JOBS) -gt 2 ] && echo $(JOBS) || echo 2)
 # Fault injection (tools/faults/): "make faults" runs every (call, k) a scripted game reaches, at
 # most FAULTS_MAX_K per call spread over its range; "make test" a sample that fits
-# FAULTS_TEST_SECONDS of runs on two workers per core (after two fault-free games per build).
+# FAULTS_TEST_SECONDS of runs on two workers per core (after a fault-free game per build and
+# ending); FAULTS_SEED picks another sample.
 FAULTS_MAX_K ?= 40
-FAULTS_TEST_SECONDS ?= 120
+FAULTS_TEST_SECONDS ?= 150
+FAULTS_SEED ?= 1
 
 # Only the game: no tests, no benchmarks, none of the test tools.
 play: deps-play
@@ -110,7 +112,7 @@ faults: build build-asan
 
 test-faults: build build-asan
 	@$(FAULT_HEADLESS) --table build/faults-headless-table.md; headless=$$?; \
-	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --table build/faults-sample.md; rc=$$?; \
+	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --seed $(FAULTS_SEED) --table build/faults-sample.md; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-faults: skipped"; exit $$headless; \
 	  elif [ $$rc -ne 0 ]; then exit $$rc; fi; exit $$headless
 

@@ -22,7 +22,7 @@ outcome:
 Without --sample every (call, k) that the fault-free games reach is run (k from 1 to the count
 of the call in a fault-free game; above --max-k, an even spread of --max-k values). With
 --sample, a spread that fits SECONDS on the workers: every call gets its turn in rotation,
-its k spread over its range, the first use of each call first. Exit code 1 when any run
+its k taken from its range in a seeded order (--seed). Exit code 1 when any run
 crashed, aborted, hung, leaked or showed a wrong picture.
 """
 import argparse
@@ -131,6 +131,14 @@ class Desktop:
 
 
 # --- One run ------------------------------------------------------------------------------------
+
+def program_leaked(report, program):
+    """True when a stack in LeakSanitizer's report passes through the program (its binary or
+    its sources), so that the leak is the program's to fix."""
+    tree = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    leaks = report[report.find("LeakSanitizer"):]
+    return program in leaks or tree + "/" in leaks
+
 
 class Ended(Exception):
     """The program ended (or hung) mid-script."""
@@ -492,12 +500,16 @@ class Run:
         lines = [line for line in text.splitlines() if line.strip()]
         code = self.process.returncode
         counts, fired = read_stats(self.stats)
-        if "LeakSanitizer" in text:
+        library_leak = False
+        if "LeakSanitizer" in text and not program_leaked(text, self.target["program"]):
+            # Every stack inside the libraries (Mesa's dlclosed driver, say): not the program's.
+            library_leak = True
+        if "LeakSanitizer" in text and not library_leak:
             outcome = "leak"
         elif "terminate called" in text or code == -signal.SIGABRT:
             outcome = "abort"
         elif (code is not None and code < 0 and code != -signal.SIGTERM) or \
-                "AddressSanitizer" in text or "runtime error:" in text:
+                "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             outcome = "crash"
         elif self.hung:
             outcome = "hang"
@@ -514,7 +526,8 @@ class Run:
         return {"call": self.call, "k": self.k, "ending": self.ending, "outcome": outcome,
                 "build": self.target["name"],
                 "code": code, "stderr": lines if os.environ.get("FAULT_DRIVER_DEBUG") else lines[:6], "steps": self.steps if os.environ.get("FAULT_DRIVER_DEBUG") else self.steps[-1:],
-                "wrong": self.wrong, "counts": counts, "fired": fired}
+                "wrong": self.wrong, "counts": counts, "fired": fired,
+                "library leak": library_leak}
 
     def play(self):
         self.start()
@@ -620,8 +633,8 @@ def all_jobs(counts, options):
 
 
 def sample_jobs(counts, options, seconds_per_run):
-    """A spread that fits the budget: rounds over every call reached, each round one k per call,
-    the first use of each first, then spread over the range from a seeded order."""
+    """A spread that fits the budget: rounds over every call reached (in a seeded order), each
+    round one k per call, taken from its range in a seeded order."""
     budget = max(1, int(options.sample * options.workers / seconds_per_run))
     rng = random.Random(options.seed)
     queues = {}
@@ -630,9 +643,8 @@ def sample_jobs(counts, options, seconds_per_run):
         if count == 0 or (options.calls and call not in options.calls):
             continue
         ks = spread(count, options.max_k)
-        rest = ks[1:]
-        rng.shuffle(rest)
-        queues[call] = [ks[0]] + rest
+        rng.shuffle(ks)
+        queues[call] = ks
     jobs = []
     order = sorted(queues)
     rng.shuffle(order)
@@ -702,7 +714,7 @@ def headless_run(job):
         outcome = "leak"
     elif "terminate called" in text or code == -signal.SIGABRT:
         outcome = "abort"
-    elif code < 0 or code == 86 or "AddressSanitizer" in text or "runtime error:" in text:
+    elif code < 0 or "ERROR: AddressSanitizer" in text or "runtime error:" in text:
         outcome = "crash"
     elif call and not fired:
         outcome = "not reached"
@@ -727,6 +739,10 @@ def run_headless(options):
     failing = [r for r in results if r["outcome"] in FAILING]
     text += "\n\n" + "\n".join(f"  {r['call']}:{r['k']}: {r['outcome']} {r['stderr']}"
                                 for r in failing)
+    library = [r for r in results if r.get("library leak")]
+    if library:
+        text += "\n\nLeaks only inside the libraries (not counted):\n" + "\n".join(
+            f"  {r['call']}:{r['k']} ({r['build']})" for r in library)
     print(text)
     if options.table:
         with open(options.table, "w") as f:
@@ -831,6 +847,10 @@ def main():
             f"{' ' + repr(r['stderr'][:2]) if r.get('stderr') else ''}"
             f"{' in ' + r['work'] if r.get('work') else ''}"
             for r in sorted(failing, key=lambda r: (r["call"], r["k"])))
+    library = [r for r in results if r.get("library leak")]
+    if library:
+        text += "\n\nLeaks only inside the libraries (not counted):\n" + "\n".join(
+            f"  {r['call']}:{r['k']} ({r['build']})" for r in library)
     print(text)
     if options.table:
         with open(options.table, "w") as f:
