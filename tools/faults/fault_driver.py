@@ -112,10 +112,12 @@ class Desktop:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        for _ in range(50):
+        for _ in range(150):
             if subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
+        else:
+            raise RuntimeError("openbox did not take charge of the display")
         self.x = xdisplay.Display(self.name)
 
     def stop(self):
@@ -197,9 +199,14 @@ class Run:
         """True while the program's event loop has turned within HANG_SECONDS."""
         counts, _ = read_stats(self.stats)
         now = sum(counts.get(name, 0) for name in HEARTBEAT)
+        limit = HANG_SECONDS
+        if now == 0:
+            # Not yet in the event loop: starting up is progress while any call is made, and
+            # a loaded machine's window manager may take its time to map the first window.
+            now, limit = -sum(counts.values()) - 1, 2 * HANG_SECONDS
         if now != self.heartbeat:
             self.heartbeat, self.beat_at = now, time.monotonic()
-        return time.monotonic() - self.beat_at < HANG_SECONDS
+        return time.monotonic() - self.beat_at < limit
 
     def poke(self):
         # A pointer motion wakes the event loop, whatever screen is up; the board ignores it,
@@ -273,7 +280,7 @@ class Run:
                 self.origin = rect[:2] if rect else (0, 0)
                 return True
             return False
-        return self.wait(10, found)
+        return self.wait(2 * HANG_SECONDS, found)
 
     def others(self):
         return [w for w in self.windows() if w != self.main]
@@ -608,6 +615,16 @@ def reference_counts(options, work, games=2):
     jobs = [(t, None, 0, ending) for t in range(len(options.targets))
             for ending in ("esc", "quit") for _ in range(games)]
     results = run_jobs(jobs, options, work, progress=False)
+    names = [t["name"] for t in options.targets]
+    for _ in range(2):
+        # A game that did not play through is tried again (a loaded machine); a third time,
+        # and it is the program's fault.
+        again = [(names.index(r["build"]), None, 0, r["ending"]) for r in results
+                 if r["outcome"] != "plays on"]
+        if not again:
+            break
+        results = [r for r in results if r["outcome"] == "plays on"]
+        results += run_jobs(again, options, work, progress=False)
     counts = {}
     for result in results:
         if result["outcome"] != "plays on":
