@@ -62,7 +62,8 @@ build-windows: deps
 	cmake --build build-windows -j $(JOBS)
 	@echo "Windows build: build-windows/korvel.exe"
 
-test-plain: build package
+# The web test (tests/web/, in the plain tree's CTest) needs emscripten and chromium.
+test-plain: build package deps-web
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
@@ -152,9 +153,6 @@ web: deps-web
 serve: web
 	@echo "Korvel: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
-
-# The web test (tests/web/, in the plain tree's CTest) needs emscripten and chromium.
-test-plain: deps-web
 
 bench-web: build web
 	bash bench/web_bench.sh

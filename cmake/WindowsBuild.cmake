@@ -2,11 +2,8 @@
 # against the system headers. Nothing of win32/ but its header (which includes <windows.h>).
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${PROJECT_SOURCE_DIR}/res -I${PROJECT_SOURCE_DIR}")
-file(GLOB KORVEL_WINDOWS_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/game/*.cpp
-  ${PROJECT_SOURCE_DIR}/app/*.cpp
-  ${PROJECT_SOURCE_DIR}/view/*.cpp)
-add_executable(korvel WIN32 ${KORVEL_WINDOWS_SOURCES} ${PROJECT_SOURCE_DIR}/res/korvel.rc)
+add_executable(korvel WIN32 ${KORVEL_GAME_SOURCES} ${KORVEL_PROGRAM_SOURCES}
+               ${PROJECT_SOURCE_DIR}/res/korvel.rc)
 target_include_directories(korvel PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
 korvel_game_code(korvel)

@@ -1,6 +1,6 @@
-// The WAV check and the SDL host's decoding for the device: what the check accepts lies inside
-// the bytes and agrees with itself, and the host can decode it for a device of either usual
-// format, into whole frames of that device.
+// The WAV check and the SDL host's conversion for the device: what the check accepts lies
+// inside the bytes and agrees with itself, and the host can convert its samples for a device of
+// either usual format, into whole frames of that device.
 #include <SDL.h>
 
 #include "fuzz/fuzz_support.h"
@@ -55,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (&device != &devices[0] && size > 1024) {
             break;
         }
-        const auto pcm = win32::host::sdl::DecodeForDevice(bytes, device);
+        if (!info) {
+            break;  // the host is handed only what the check accepts
+        }
+        const auto pcm = win32::host::sdl::DecodeForDevice(win32::winmm::PcmOf(*info), device);
         // A sound shorter than a couple of the device's frames may resample to nothing.
-        if (info && std::uint64_t{info->frames} * static_cast<std::uint64_t>(device.freq) >=
-                        2 * std::uint64_t{info->sampleRate}) {
+        if (std::uint64_t{info->frames} * static_cast<std::uint64_t>(device.freq) >=
+            2 * std::uint64_t{info->sampleRate}) {
             Require(pcm.has_value(), "what the check accepts, the host decodes");
         }
         if (pcm) {

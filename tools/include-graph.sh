@@ -40,7 +40,7 @@ print_graph() {
 echo "Folders (include lines behind each arrow):"
 edges 1 game app view win32 res | print_graph
 echo
-echo "Parts of win32/ (win32 itself: win32.h and layer_state.h at its top):"
+echo "Parts of win32/ (win32 itself: win32.h, layer_state.h and report.h at its top):"
 edges 2 win32 | grep '^win32' | grep ' win32' | print_graph
 
 if [[ $check -eq 1 ]]; then

@@ -4,12 +4,8 @@
 #
 #   install-deps.sh play    what building and playing the game need
 #   install-deps.sh test    that, and the test, sanitizer, cross and packaging tools (default)
+#   install-deps.sh web     what the browser build (`make web`) and its test need
 set -euo pipefail
-
-# `install-deps.sh web`: what the browser build and its test need (emscripten, chromium, ...).
-if [[ "${1:-}" == "web" ]]; then
-  exec bash "$(dirname "$0")/../cmake/web/install-deps.sh"
-fi
 
 # Building and playing.
 play_packages=(
@@ -43,11 +39,24 @@ test_packages=(
   weston libdecor-0-plugin-1-cairo
 )
 
+# The browser build and its test, beside the desktop set: Debian's emscripten, the resource
+# compiler, the two fonts and fonttools to cut them, FreeType's Debian source (so deb-src
+# entries, which cmake/web/deb-src.sh adds), and chromium for the test.
+web_packages=(
+  emscripten binaryen llvm-14 dpkg-dev python3 cmake ninja-build make
+  fonts-wqy-zenhei fonts-arphic-uming fonttools
+  chromium
+)
+
 case "${1:-test}" in
   play) packages=("${play_packages[@]}") ;;
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  web)
+    packages=("${web_packages[@]}")
+    bash "$(dirname "$0")/../cmake/web/deb-src.sh"
+    ;;
   *)
-    echo "usage: install-deps.sh [play|test]" >&2
+    echo "usage: install-deps.sh [play|test|web]" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,8 @@
-# The browser build (emscripten, see `make web`): the game's own sources and the win32/ layer on
-# the web host, FreeType from Debian's source, the resources and two cut fonts, as a static
-# page in the build folder: index.html, page.js, korvel.js, korvel.wasm, fonts/.
+# The browser build (emscripten, see `make web`): the game's own sources (cmake/GameSources.cmake)
+# and the win32/ layer on the web host (win32/, KORVEL_HOST=web), FreeType from Debian's source,
+# the resources (res/) and two cut fonts, as a static page in the build folder: index.html,
+# page.js, korvel.js, korvel.wasm, fonts/.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(KORVEL_LLVM_RC NAMES llvm-rc-14 llvm-rc PATHS /usr/lib/llvm-14/bin REQUIRED)
 find_program(KORVEL_PYFTSUBSET NAMES pyftsubset REQUIRED)
 set(KORVEL_SANS_FONT /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc CACHE FILEPATH
     "WenQuanYi Zen Hei, the face the desktop build resolves 黑体 to")
@@ -14,37 +14,19 @@ foreach(font ${KORVEL_SANS_FONT} ${KORVEL_SONG_FONT})
   endif()
 endforeach()
 set(web_dir ${PROJECT_SOURCE_DIR}/cmake/web)
-set(host_dir ${PROJECT_SOURCE_DIR}/win32/host/web)
+set(web_host_dir ${PROJECT_SOURCE_DIR}/win32/host/web)
 
 include(${web_dir}/FreeType.cmake)
 
-# ---- resources: the same llvm-rc output as the desktop's, as an array ----------------------
-set(res_file ${PROJECT_BINARY_DIR}/korvel.res)
-file(GLOB res_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*.rc ${PROJECT_SOURCE_DIR}/res/*.h
-     ${PROJECT_SOURCE_DIR}/res/*.wav ${PROJECT_SOURCE_DIR}/res/*.ico)
-add_custom_command(
-  OUTPUT ${res_file} ${PROJECT_BINARY_DIR}/embed_resources.cpp
-  COMMAND ${KORVEL_LLVM_RC} -c 65001 -I ${PROJECT_SOURCE_DIR}/res -fo ${res_file}
-          -- ${PROJECT_SOURCE_DIR}/res/korvel.rc
-  COMMAND Python3::Interpreter ${web_dir}/embed_resources.py ${res_file}
-          ${PROJECT_BINARY_DIR}/embed_resources.cpp
-  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/res
-  DEPENDS ${res_inputs} ${web_dir}/embed_resources.py
-  COMMENT "Compiling the resource script"
-  VERBATIM)
-
 # ---- the game's sources with their literals in code page 936 (clang has no -fexec-charset) --
 set(gbk_dir ${PROJECT_BINARY_DIR}/gbk)
-file(GLOB_RECURSE game_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
-     ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h
-     ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.h
-     ${PROJECT_SOURCE_DIR}/view/*.cpp ${PROJECT_SOURCE_DIR}/view/*.h
-     ${PROJECT_SOURCE_DIR}/res/resource.h)
+set(game_inputs ${KORVEL_GAME_SOURCES} ${KORVEL_PROGRAM_SOURCES} ${KORVEL_GAME_HEADERS})
+set(game_files)
 set(game_copies)
-set(game_inputs)
-foreach(file ${game_files})
-  list(APPEND game_inputs ${PROJECT_SOURCE_DIR}/${file})
-  list(APPEND game_copies ${gbk_dir}/${file})
+foreach(file ${game_inputs})
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+  list(APPEND game_files ${relative})
+  list(APPEND game_copies ${gbk_dir}/${relative})
 endforeach()
 set(literal_chars ${PROJECT_BINARY_DIR}/literal-characters.txt)
 add_custom_command(
@@ -57,37 +39,15 @@ add_custom_command(
 set(game_sources ${game_copies})
 list(FILTER game_sources INCLUDE REGEX "\\.cpp$")
 
-# ---- the program -----------------------------------------------------------------------------
-file(GLOB layer_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/win32/*.cpp
-  ${PROJECT_SOURCE_DIR}/win32/user/*.cpp
-  ${PROJECT_SOURCE_DIR}/win32/gdi/*.cpp
-  ${PROJECT_SOURCE_DIR}/win32/winmm/*.cpp
-  ${PROJECT_SOURCE_DIR}/win32/shell/*.cpp
-  ${PROJECT_SOURCE_DIR}/win32/kernel/*.cpp
-  ${PROJECT_SOURCE_DIR}/win32/host/*.cpp
-  ${host_dir}/*.cpp)
-# fontconfig is not in the browser: the web host names the two shipped faces itself.
-list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/gdi/font_files.cpp)
-# The browser's C library cannot encode GBK: the layer takes its characters from a table made
-# from this machine's iconv (win32/host/web/gbk_characters_table.cpp) in both directions.
-list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/kernel/gbk_characters_iconv.cpp)
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/gbk_table.cpp
-  COMMAND Python3::Interpreter ${web_dir}/gbk_table.py ${PROJECT_BINARY_DIR}/gbk_table.cpp
-  DEPENDS ${web_dir}/gbk_table.py ${web_dir}/iconv936.py
-  COMMENT "Writing code page 936's table from iconv"
-  VERBATIM)
-list(APPEND layer_sources ${PROJECT_BINARY_DIR}/gbk_table.cpp)
-# The page's own main() (win32/host/web/entry.cpp) tells the page when WinMain has returned.
-list(REMOVE_ITEM layer_sources ${PROJECT_SOURCE_DIR}/win32/kernel/entry.cpp)
-
-add_executable(korvel ${game_sources} ${layer_sources} ${PROJECT_BINARY_DIR}/embed_resources.cpp)
+# ---- the program: those copies, the page's main() and the layer on the web host --------------
+add_subdirectory(res)
+add_subdirectory(win32)
+add_executable(korvel ${game_sources} $<TARGET_OBJECTS:korvel_entry>)
 # The converted game headers first: "view/menu.h" must be the copy with GBK literals.
 target_include_directories(korvel PRIVATE ${gbk_dir} ${PROJECT_SOURCE_DIR})
 target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
-target_compile_options(korvel PRIVATE -Wall -Wextra)
-target_link_libraries(korvel PRIVATE freetype)
+korvel_warnings(korvel)
+target_link_libraries(korvel PRIVATE korvel_host_web korvel_win32)
 set(link_options
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
@@ -101,11 +61,11 @@ set(link_options
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']
-  --js-library ${host_dir}/korvel_host.js)
+  --js-library ${web_host_dir}/korvel_host.js)
 string(JOIN " " link_flags ${link_options})
 set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
-  LINK_DEPENDS ${host_dir}/korvel_host.js)
+  LINK_DEPENDS ${web_host_dir}/korvel_host.js)
 
 # ---- the page and its fonts --------------------------------------------------------------------
 set(font_text ${PROJECT_BINARY_DIR}/font-characters.txt)
@@ -140,8 +100,8 @@ set(page_files)
 foreach(file index.html page.js)
   add_custom_command(
     OUTPUT ${PROJECT_BINARY_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${host_dir}/${file} ${PROJECT_BINARY_DIR}/${file}
-    DEPENDS ${host_dir}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${web_host_dir}/${file} ${PROJECT_BINARY_DIR}/${file}
+    DEPENDS ${web_host_dir}/${file}
     VERBATIM)
   list(APPEND page_files ${PROJECT_BINARY_DIR}/${file})
 endforeach()

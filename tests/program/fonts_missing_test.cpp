@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/screens.h"
@@ -31,6 +32,19 @@ int Count(const std::string& text, const std::string& piece) {
 
 class FontsMissing : public ProgramTest {
 protected:
+    // The process's own configuration comes back for the tests after these.
+    void TearDown() override {
+        ProgramTest::TearDown();
+        if (saved_) {
+            setenv("FONTCONFIG_FILE", saved_->c_str(), 1);
+        } else {
+            unsetenv("FONTCONFIG_FILE");
+        }
+    }
+    const std::optional<std::string> saved_ =
+        std::getenv("FONTCONFIG_FILE") ? std::optional<std::string>(std::getenv("FONTCONFIG_FILE"))
+                                       : std::nullopt;
+
     // The title and its labels, then a game with its status line: the program asks for its
     // faces again and again, and `linesWanted` lines of advice come out in all.
     void PlayOneGameAndCheckTheAdvice(int linesWanted);
@@ -50,7 +64,7 @@ void FontsMissing::PlayOneGameAndCheckTheAdvice(int linesWanted) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Count(errors, kAdvice), linesWanted) << errors;
     if (linesWanted > 0) {
-        EXPECT_NE(errors.find("Korvel: no font with Chinese characters"), std::string::npos);
+        EXPECT_NE(errors.find("korvel: no font with Chinese characters"), std::string::npos);
     }
 }
 

@@ -171,5 +171,26 @@ else
     fail "on an output of scale 2: no title twice its size ($(tail -3 "$WORK/korvel.log"))"
 fi
 kill "$KORVEL_PID" 2>/dev/null
+wait_exit 3
+
+# The compositor going away mid-game ends the program as a lost X server does: one line that
+# says so, and exit code 1 (SDL reports it as a quit request, which would end with 0).
+start_korvel
+if wait_until 15 find_title; then
+    kill "$WESTON_PID"
+    wait "$WESTON_PID" 2>/dev/null
+    wait_exit 5
+    # (SDL's disk audio driver, which the test uses, announces itself: not the program's.)
+    said=$(grep -v '^CRITICAL: ' "$WORK/korvel.log")
+    if [ "$EXIT_CODE" = 1 ] && [ "$(printf '%s\n' "$said" | wc -l)" = 1 ] &&
+        [[ "$said" == "korvel: the connection to the Wayland display was lost ("*")" ]]; then
+        pass "a lost compositor: '$said', exit code 1"
+    else
+        fail "weston ended mid-game: exit code $EXIT_CODE, said '$said'"
+        kill -KILL "$KORVEL_PID" 2>/dev/null
+    fi
+else
+    fail "no title screen for the lost-compositor check ($(tail -3 "$WORK/korvel.log"))"
+fi
 
 finish

@@ -1,12 +1,10 @@
-// The web host's plain parts, on the desktop: the canvas bytes of a surface part and the
-// addresses it lets the browser open.
+// The web host's plain parts, on the desktop: the canvas bytes of a surface part.
 #include "win32/host/web/page_data.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using win32::host::IsWebAddress;
 using win32::host::ToCanvasBytes;
 
 TEST(WebPageData, CanvasBytesAreRgbaOfThePartRowByRow) {
@@ -21,25 +19,6 @@ TEST(WebPageData, CanvasBytesAreRgbaOfThePartRowByRow) {
     const std::vector<std::uint8_t> expected = {0x44, 0x55, 0x66, 255, 0xFF, 0, 0,    255,
                                                 0,    0xFF, 0,    255, 0,    0, 0xFF, 255};
     EXPECT_EQ(bytes, expected);
-}
-
-TEST(WebPageData, OnlyWebAddressesAreOpened) {
-    const struct {
-        const char* url;
-        bool opened;
-    } cases[] = {
-        {"https://korvel.example.org/", true},
-        {"HTTP://example.com/korvel", true},
-        {"http://", false},
-        {"javascript:alert(1)", false},
-        {"data:text/html,<b>x</b>", false},
-        {"file:///etc/passwd", false},
-        {" https://example.com/", false},
-        {"", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsWebAddress(c.url), c.opened) << c.url;
-    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "tests/support/colours.h"
+#include "tests/support/failing_calls.h"
 #include "tests/win32/gdi_test_support.h"
 #include "win32/gdi/font_instance.h"
+#include "win32/layer_state.h"
 #include "win32/win32.h"
 
 using test_support::PixelIs;
@@ -238,6 +240,76 @@ TEST(GdiText, WithoutFontsTextIsBoxesAndOneWarning) {
     EXPECT_NE(warnings.find("boxes"), std::string::npos);
     EXPECT_EQ(warnings.find('\n'), warnings.size() - 1) << warnings;  // one line only
     win32::gdi::SetFontsUnavailableForTesting(false);
+}
+
+}  // namespace
+
+namespace {
+
+using failing_calls::Call;
+
+// White text on black in a box of its own at a size no other case draws, so that its glyphs
+// are rendered here, not taken from another case's font.
+int InkOf(const char* text, LONG height) {
+    FontDC target(height, 0);
+    SetTextColor(target.dc, RGB(255, 255, 255));
+    SetBkColor(target.dc, RGB(0, 0, 0));
+    EXPECT_TRUE(TextOutA(target.dc, 10, 10, text, static_cast<int>(std::strlen(text))));
+    return target.Bright(RECT{0, 0, 800, 600});
+}
+
+// A glyph FreeType failed to load or render is left out that once and rendered at its next
+// use (never kept blank), and the failure is told once, naming the call.
+TEST(GdiText, AGlyphThatFailedIsDrawnAtItsNextUse) {
+    const struct {
+        Call call;
+        const char* named;
+    } cases[] = {{Call::FtLoadGlyph, "FT_Load_Glyph"}, {Call::FtRenderGlyph, "FT_Render_Glyph"}};
+    LONG height = 41;
+    for (const auto& c : cases) {
+        win32::ResetLayerState();  // each case's line is told afresh
+        ++height;
+        testing::internal::CaptureStderr();
+        failing_calls::Fail(c.call);
+        InkOf("K", height);  // its measuring or its drawing meets the failure
+        const int again = InkOf("K", height);
+        const int fresh = InkOf("K", height);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_GT(again, 20) << c.named;
+        EXPECT_EQ(again, fresh) << c.named;
+        EXPECT_EQ(errors, std::string("korvel: a character could not be drawn (") + c.named +
+                              ": FreeType error 64); it is drawn again at its next use\n");
+    }
+}
+
+// The font lookup and the face: a fontconfig or FreeType call that failed once leaves that
+// text as boxes, and the next use finds and opens the font. In a process of its own, where no
+// lookup or face is kept yet.
+TEST(GdiText, AFailedFontLookupOrFaceIsTriedAgainAtTheNextUse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        Call call;
+        const char* said;
+    } cases[] = {
+        {Call::FcInitLoadConfigAndFonts,
+         "^korvel: fontconfig could not look up a font \\(FcInitLoadConfigAndFonts failed\\); "
+         "text is drawn as boxes until it can\n$"},
+        {Call::FtOpenFace,
+         "^korvel: the font file [^\n]+ could not be opened \\(FT_Open_Face: FreeType error "
+         "64\\); text is drawn as boxes\n$"},
+    };
+    for (const auto& c : cases) {
+        auto run = [&] {
+            failing_calls::Fail(c.call);
+            LOGFONTA request{};
+            request.lfHeight = 30;
+            request.lfWeight = FW_NORMAL;
+            const bool boxes = win32::gdi::RealiseFont(request)->Boxes();
+            const bool font = !win32::gdi::RealiseFont(request)->Boxes();
+            _exit(boxes && font ? 0 : 3);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), c.said);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The options the program answers before its window opens, and the version it reports.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,39 @@ TEST(CommandLine, ActionsScalesAndErrors) {
         EXPECT_NE(result.text.find(c.textHas), std::string::npos) << shown << ": " << result.text;
         if (c.action == Action::Error) {
             EXPECT_EQ(result.text.find('\n'), std::string::npos) << "one line: " << shown;
-            EXPECT_TRUE(result.text.starts_with("korvel: ")) << shown;
+            // The program's voice puts its "korvel: " before it.
+            EXPECT_FALSE(result.text.starts_with("korvel")) << shown;
         }
+    }
+}
+
+// One reading of a scale for --scale and KORVEL_SCALE (and GDK_SCALE): "1" to "4" exactly.
+TEST(CommandLine, AScaleIsOneDigitFromOneToFourWhereverItIsGiven) {
+    struct ScaleCase {
+        const char* text;
+        std::optional<int> scale;
+    };
+    const ScaleCase cases[] = {
+        {"1", 1},
+        {"2", 2},
+        {"4", 4},
+        {"02", std::nullopt},
+        {"0", std::nullopt},
+        {"5", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {"2x", std::nullopt},
+        {" 2", std::nullopt},
+        {"+2", std::nullopt},
+        {"1.5", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const ScaleCase& c : cases) {
+        EXPECT_EQ(win32::kernel::ParseScale(c.text), c.scale) << '"' << c.text << '"';
+        const CommandLine given =
+            ParseCommandLine(std::vector<const char*>{"--scale", c.text}, "1");
+        EXPECT_EQ(given.scale, c.scale.value_or(0)) << '"' << c.text << '"';
+        EXPECT_EQ(given.action, c.scale ? Action::Play : Action::Error) << '"' << c.text << '"';
     }
 }
 

@@ -13,31 +13,8 @@ namespace {
 
 using win32::host::sdl::FitInto;
 using win32::host::sdl::FloorDiv;
-using win32::host::sdl::ParseScale;
 using win32::host::sdl::ScaleFromXResources;
 using win32::host::sdl::ScaleNearest;
-
-TEST(SdlPresentation, AScaleIsAWholeNumberFromOneToFour) {
-    struct Case {
-        const char* text;
-        std::optional<int> scale;
-    };
-    const Case cases[] = {
-        {"1", 1},
-        {"2", 2},
-        {"4", 4},
-        {"02", 2},
-        {"0", std::nullopt},
-        {"5", std::nullopt},
-        {"-1", std::nullopt},
-        {"", std::nullopt},
-        {"2x", std::nullopt},
-        {" 2", std::nullopt},
-        {"1.5", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ParseScale(c.text), c.scale) << '"' << c.text << '"';
-}
 
 TEST(SdlPresentation, TheDesktopScaleComesFromXftDpi) {
     struct Case {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/win32/sdl_test_support.h"
+#include "win32/winmm/wav_format.h"
 
 namespace {
 
@@ -20,10 +21,16 @@ using namespace sdl_test;
 using win32::host::SoundRequest;
 using Mode = SoundRequest::Mode;
 
+// The samples of a WAV file as winmm hands them to the host (nothing for a damaged file).
+win32::host::PcmSound Pcm(const std::vector<std::uint8_t>& wav) {
+    const auto info = win32::winmm::ParseWav(wav);
+    return info ? win32::winmm::PcmOf(*info) : win32::host::PcmSound{};
+}
+
 SoundRequest Request(Mode mode, const std::vector<std::uint8_t>& wav, Time length) {
     SoundRequest request;
     request.mode = mode;
-    request.wav = wav;
+    request.sound = Pcm(wav);
     request.length = length;
     return request;
 }
@@ -130,12 +137,14 @@ TEST_F(SdlSoundTest, UndecodableDataPlaysNothingAndSilencesTheOldSound) {
 }
 
 TEST_F(SdlSoundTest, DeviceClosesWhenNothingHasPlayedForAWhile) {
+    // The program's idle time (kAudioIdleClose) shortened, so the test does not wait it out.
+    constexpr Time kIdleClose = 300 * kMillisecond;
+    host_->UseAudioIdleClose(kIdleClose);
     host_->CreateSurface({});
     const auto wav = SquareWave(800);
     ASSERT_TRUE(host_->PlaySound(Request(Mode::Async, wav, LengthOf(800))));
     // The program only waits for input; closing the idle device is the host's own business.
-    const Time deadline =
-        host_->Now() + LengthOf(800) + win32::host::sdl::kAudioIdleClose + 300 * kMillisecond;
+    const Time deadline = host_->Now() + LengthOf(800) + kIdleClose + 300 * kMillisecond;
     while (host_->WaitForInput(deadline).has_value()) {
     }
     const std::uintmax_t closedSize = FileSize();
@@ -232,7 +241,7 @@ TEST(SdlSoundConversion, KeepsTheSoundsLengthForEveryFormat) {
                      << c.bits << " bits, " << c.channels << " channels, " << c.rate << " Hz");
         const std::uint32_t frames = static_cast<std::uint32_t>(c.rate) * 3 / 2;  // 1.5 s
         const auto wav = Wave(c.bits, c.channels, c.rate, frames);
-        const auto pcm = win32::host::sdl::DecodeForDevice(wav, device);
+        const auto pcm = win32::host::sdl::DecodeForDevice(Pcm(wav), device);
         ASSERT_TRUE(pcm.has_value());
         const std::size_t expected = std::size_t{frames} * 44100 / c.rate;
         ASSERT_EQ(pcm->size(), expected * 4);
@@ -251,8 +260,8 @@ TEST(SdlSoundConversion, KeepsTheSoundsLengthForEveryFormat) {
     }
     const std::vector<std::uint8_t> truncated = {'R', 'I', 'F', 'F', 4,   0,
                                                  0,   0,   'W', 'A', 'V', 'E'};
-    EXPECT_FALSE(win32::host::sdl::DecodeForDevice(truncated, device).has_value());
-    EXPECT_FALSE(win32::host::sdl::DecodeForDevice({}, device).has_value());
+    EXPECT_FALSE(win32::host::sdl::DecodeForDevice(Pcm(truncated), device).has_value());
+    EXPECT_FALSE(win32::host::sdl::DecodeForDevice(Pcm({}), device).has_value());
 }
 
 // A device whose open and close take as long as the test wants: until it lets them through.
@@ -362,6 +371,7 @@ TEST(SdlSoundOnASlowDevice, OpeningAndClosingNeverHoldTheProgramUp) {
     ASSERT_NE(host, nullptr);
     const auto device = std::make_shared<HeldDevice>();
     host->UseAudioOutput(std::make_unique<HeldOutput>(device));
+    host->UseAudioIdleClose(200 * kMillisecond);  // the close below comes sooner
     host->CreateSurface({});
     const auto wav = SquareWave(800);  // 0.1 s
 

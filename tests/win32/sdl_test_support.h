@@ -17,6 +17,7 @@
 
 #include "tests/support/builders.h"
 #include "win32/host/sdl/sdl_host.h"
+#include "win32/layer_state.h"
 
 namespace sdl_test {
 
@@ -36,6 +37,8 @@ inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
     if (!audioFile.empty())
         setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+    // A fresh layer, as installing a host gives: each kind of trouble is told again.
+    win32::ResetLayerState();
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Open(error);
     EXPECT_NE(host, nullptr) << error;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/failing_calls.h"
 #include "tests/win32/sdl_test_support.h"
 
 namespace {
@@ -74,12 +75,17 @@ TEST_F(SdlUrlTest, AddressIsOneArgumentAndTheOpenerIsReaped) {
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(SdlUrlTest, EmptyAddressesAndOptionsAreRefused) {
-    for (const char* url : {"", "-h", "--manual"}) {
-        EXPECT_FALSE(host_->OpenUrl(url)) << url;
-    }
-    host_->Block(100 * kMillisecond);
-    EXPECT_FALSE(std::ifstream(log_).good()) << "the opener was started";
+// The opener could not be started for a moment (no process to be had): the line names the
+// call and its error, asks for no package, and the next try opens the page.
+TEST_F(SdlUrlTest, AnOpenerThatCouldNotBeStartedSaysWhyAndIsTriedAgain) {
+    failing_calls::Fail(failing_calls::Call::PosixSpawnp);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(host_->OpenUrl("https://korvel.example.org/"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "korvel: cannot open the web page: xdg-open could not be started (posix_spawnp: "
+              "Resource temporarily unavailable)\n");
+    ASSERT_TRUE(host_->OpenUrl("https://korvel.example.org/"));
+    EXPECT_EQ(OpenerLog().size(), 3u);
 }
 
 // No opener on PATH, or one that fails: one line on standard error says what to do, once a run,

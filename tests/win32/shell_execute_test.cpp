@@ -1,4 +1,4 @@
-// ShellExecuteA hands the address to the host, and only for the "open" verb.
+// ShellExecuteA hands the address to the host, only for the "open" verb and only a web address.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,8 +26,21 @@ TEST(ShellExecute, OpenHandsTheAddressToTheHost) {
         {"OPEN", "https://korvel.example.org/b", 0},
         {"print", "https://korvel.example.org/", 31},
         {"edit", "https://korvel.example.org/", 31},
+        {"open", "HTTP://example.com/korvel", 0},
+        {"open", "http://example.com/", 0},
         {"open", "", 2},
         {"open", nullptr, 2},
+        // Nothing but http and https reaches a host: no script, data or file address, nothing
+        // an opener would take for an option, no scheme alone.
+        {"open", "http://", 31},
+        {"open", "https:/korvel.example.org/", 31},
+        {"open", "javascript:alert(1)", 31},
+        {"open", "data:text/html,<b>x</b>", 31},
+        {"open", "file:///etc/passwd", 31},
+        {"open", "/etc/passwd", 31},
+        {"open", " https://korvel.example.org/", 31},
+        {"open", "-h", 31},
+        {"open", "--manual", 31},
     };
     for (const auto& c : cases) {
         auto& host = win32::host::InstallHeadless();

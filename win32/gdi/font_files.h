@@ -1,5 +1,7 @@
-// Which font file a LOGFONT face name stands for, through fontconfig with lang=zh-cn:
-// "黑体" and every other name a CJK sans, "宋体" a CJK serif when one is installed.
+// Which font file a LOGFONT face name stands for: "黑体" and every other name a CJK sans, "宋体" a
+// CJK serif when one is installed. Each host answers it: the desktop through fontconfig with
+// lang=zh-cn (win32/host/sdl/font_files.cpp), the browser with the page's two fonts
+// (win32/host/web/font_files_web.cpp).
 #pragma once
 
 #include <optional>
@@ -17,5 +19,9 @@ struct FontFile {
 
 // `faceUtf8` is the LOGFONT face name already converted from code page 936. Answers are cached.
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic);
+
+// Forgets the answers (what the player was told is the layer's report state's): the layer's
+// reset calls it, so a reset layer looks the fonts up afresh (under the fontconfig setup then).
+void ForgetFontFiles();
 
 }  // namespace win32::gdi

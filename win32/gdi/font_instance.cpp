@@ -12,15 +12,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 
 #include "win32/gdi/font_files.h"
 #include "win32/kernel/codepage.h"
+#include "win32/report.h"
 
 namespace win32::gdi {
 namespace {
@@ -88,10 +89,16 @@ struct Face {
     int fd = -1;
     FT_StreamRec stream{};  // FreeType keeps a pointer to it: a Face never moves
     FT_Face face = nullptr;
+    std::string failure;  // why `face` is null
     Face(std::shared_ptr<Library> lib, const FontFile& file) : library(std::move(lib)) {
         fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat status {};
-        if (fd < 0 || fstat(fd, &status) != 0 || status.st_size <= 0) {
+        if (fd < 0 || fstat(fd, &status) != 0) {
+            failure = std::string(fd < 0 ? "open: " : "fstat: ") + std::strerror(errno);
+            return;
+        }
+        if (status.st_size <= 0) {
+            failure = "the file is empty";
             return;
         }
         stream.descriptor.value = fd;
@@ -100,8 +107,10 @@ struct Face {
         FT_Open_Args args{};
         args.flags = FT_OPEN_STREAM;
         args.stream = &stream;
-        if (FT_Open_Face(library->library, &args, file.index, &face) != 0) {
+        if (const FT_Error error = FT_Open_Face(library->library, &args, file.index, &face);
+            error != 0) {
             face = nullptr;
+            failure = "FT_Open_Face: FreeType error " + std::to_string(error);
         }
     }
     ~Face() {
@@ -138,10 +147,16 @@ public:
         if (found != glyphs_.end()) {
             return found->second;
         }
+        std::optional<Glyph> glyph = Render(codePoint);
+        if (!glyph) {
+            // Left out this time and rendered again at its next use, never kept as blank.
+            failed_ = Glyph{};
+            return failed_;
+        }
         if (glyphs_.size() >= kMaxGlyphsPerInstance) {
             glyphs_.clear();
         }
-        return glyphs_.emplace(codePoint, Render(codePoint)).first->second;
+        return glyphs_.emplace(codePoint, std::move(*glyph)).first->second;
     }
 
 private:
@@ -221,21 +236,25 @@ private:
         return true;
     }
 
-    Glyph Render(char32_t codePoint) {
+    // The glyph, or nullopt when FreeType failed to make it (as it may when memory is short).
+    std::optional<Glyph> Render(char32_t codePoint) {
         Glyph glyph;
         FT_Face face = face_->face;
-        if (FT_Activate_Size(size_) != 0) {
-            return glyph;
+        if (const FT_Error error = FT_Activate_Size(size_); error != 0) {
+            return GlyphFailed("FT_Activate_Size", error);
         }
         FT_UInt index = FT_Get_Char_Index(face, codePoint);
-        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) {
-            return glyph;
+        if (const FT_Error error =
+                FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT);
+            error != 0) {
+            return GlyphFailed("FT_Load_Glyph", error);
         }
         FT_GlyphSlot slot = face->glyph;
         glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
-            return glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+            if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL); error != 0) {
+                return GlyphFailed("FT_Render_Glyph", error);
+            }
         }
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) {
@@ -255,9 +274,17 @@ private:
         return glyph;
     }
 
+    static std::nullopt_t GlyphFailed(const char* call, FT_Error error) {
+        Report(Trouble::GlyphFailed, std::string("a character could not be drawn (") + call +
+                                         ": FreeType error " + std::to_string(error) +
+                                         "); it is drawn again at its next use");
+        return std::nullopt;
+    }
+
     std::shared_ptr<Face> face_;
     FT_Size size_ = nullptr;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    Glyph failed_;  // what a glyph that failed shows this once: nothing
 };
 
 // ---- Boxes, when there is no font at all --------------------------------------------------
@@ -296,7 +323,6 @@ struct FontCaches {
     std::map<FontFile, std::shared_ptr<Face>> faces;
     std::map<std::tuple<std::string, LONG, LONG, LONG, bool>, std::shared_ptr<FontInstance>>
         instances;
-    bool warned = false;
 };
 
 FontCaches& Caches() {
@@ -304,12 +330,8 @@ FontCaches& Caches() {
     return caches;
 }
 
-void WarnNoFont(const char* why) {
-    auto& caches = Caches();
-    if (!caches.warned) {
-        caches.warned = true;
-        std::fprintf(stderr, "korvel: %s; text is drawn as boxes\n", why);
-    }
+void WarnNoFont(const std::string& why) {
+    Report(Trouble::NoFont, why + "; text is drawn as boxes");
 }
 
 std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& faceUtf8) {
@@ -323,29 +345,40 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
         // The lookup has told the player already which fonts to install.
         return std::make_shared<BoxFont>(lf);
     }
-    if (!caches.library) {
+    // FreeType, a face and a size that failed are tried again at the next use: only what
+    // worked is kept.
+    if (!caches.library || !caches.library->library) {
         caches.library = std::make_shared<Library>();
     }
     if (!caches.library->library) {
-        WarnNoFont("FreeType could not be started");
+        caches.library.reset();
+        WarnNoFont("FreeType could not be started (FT_Init_FreeType)");
         return std::make_shared<BoxFont>(lf);
     }
-    std::shared_ptr<Face>& face = caches.faces[*file];
-    if (!face) {
-        face = std::make_shared<Face>(caches.library, *file);
+    auto face = caches.faces.find(*file);
+    if (face == caches.faces.end()) {
+        auto opened = std::make_shared<Face>(caches.library, *file);
+        if (!opened->face) {
+            WarnNoFont("the font file " + file->path + " could not be opened (" + opened->failure +
+                       ")");
+            return std::make_shared<BoxFont>(lf);
+        }
+        face = caches.faces.emplace(*file, std::move(opened)).first;
     }
-    std::unique_ptr<FreeTypeFont> font;
-    if (face->face) {
-        font = FreeTypeFont::Create(face, lf);
-    }
+    std::unique_ptr<FreeTypeFont> font = FreeTypeFont::Create(face->second, lf);
     if (!font) {
-        WarnNoFont(("the font file " + file->path + " could not be used").c_str());
+        WarnNoFont("the font file " + file->path + " could not be set to a size");
         return std::make_shared<BoxFont>(lf);
     }
     return font;
 }
 
 }  // namespace
+
+void ForgetFonts() {
+    Caches().instances.clear();
+    ForgetFontFiles();
+}
 
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
     auto& caches = Caches();
@@ -361,7 +394,11 @@ std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
         caches.instances.clear();  // instances in use live on in their shared pointers
     }
     auto instance = Realise(logFont, faceUtf8);
-    caches.instances.emplace(key, instance);
+    // Boxes are never kept: the font they stand for is looked for again at the next use (the
+    // lookup keeps its own answers).
+    if (!instance->Boxes()) {
+        caches.instances.emplace(key, instance);
+    }
     return instance;
 }
 
@@ -370,7 +407,6 @@ void SetFontsUnavailableForTesting(bool unavailable) {
     fontsUnavailableForTesting = unavailable;
     caches.instances.clear();
     caches.faces.clear();
-    caches.warned = false;
 }
 
 }  // namespace win32::gdi

@@ -47,8 +47,13 @@ protected:
 // The instance for a LOGFONT, shared between all HFONTs with the same request.
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont);
 
-// Tests: pretend no font is installed (or stop pretending). Clears every cache and lets the
-// missing-font warning be given again.
+// Forgets which font each LOGFONT became, together with the host's font lookup (font_files.h):
+// the layer's reset calls it, so a reset layer finds its fonts afresh. The loaded faces stay: a
+// file gives the same face every time.
+void ForgetFonts();
+
+// Tests: pretend no font is installed (or stop pretending). Clears every cache (the warning is
+// given again once the layer is reset).
 void SetFontsUnavailableForTesting(bool unavailable);
 
 }  // namespace win32::gdi

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -76,7 +77,11 @@ HGDIOBJ AddObject(GdiObject object) {
     object.stock = false;
     object.selections = 0;
     std::uintptr_t id = table.ids.Next(HandleKind::Object);
-    table.objects.emplace(id, std::move(object));
+    try {
+        table.objects.emplace(id, std::move(object));
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // no memory for it: the creating call fails as the platform's does
+    }
     ++table.created;
     return HandleFromId<HGDIOBJ>(id);
 }

@@ -2,10 +2,10 @@
 // windows, timers, queued messages and GDI objects belonged to the old host's screen.
 #include "win32/host/host.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "win32/layer_state.h"
+#include "win32/report.h"
 
 namespace win32::host {
 namespace {
@@ -19,7 +19,7 @@ std::unique_ptr<Host>& Slot() {
 
 Host& Current() {
     if (!Slot()) {
-        std::fputs("korvel: no host installed (install one before using windows)\n", stderr);
+        Report(Trouble::NoHost, "no host installed (install one before using windows)");
         std::abort();
     }
     return *Slot();

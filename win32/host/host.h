@@ -1,6 +1,7 @@
-// The seam between the Win32 layer and the machine it runs on. Two hosts implement it: the SDL
-// host (a real desktop: windows, input, audio, clock) and the headless host (tests: a virtual
-// clock, scripted input, in-memory screens, logs of sounds and opened addresses).
+// The seam between the Win32 layer and the machine it runs on. Three hosts implement it: the SDL
+// host (a real desktop: windows, input, audio, clock), the web host (the browser page: a canvas,
+// its events, Web Audio) and the headless host (tests: a virtual clock, scripted input,
+// in-memory screens, logs of sounds and opened addresses).
 //
 // Everything here runs on the program's one thread. The Win32 layer owns the window pixels; the
 // host only shows them.
@@ -13,13 +14,11 @@
 #include <string>
 
 #include "win32/gdi/surface.h"
+#include "win32/host/pcm_sound.h"
+#include "win32/host/time.h"
 #include "win32/win32.h"
 
 namespace win32::host {
-
-// Nanoseconds on the host's monotonic clock (virtual on the headless host).
-using Time = std::int64_t;
-constexpr Time kMillisecond = 1'000'000;
 
 // A top-level window as the host knows it; 0 is never a valid id.
 using SurfaceId = std::uint32_t;
@@ -69,10 +68,10 @@ struct InputEvent {
 struct SoundRequest {
     enum class Mode { Async, Loop, Sync, Stop };
     Mode mode = Mode::Stop;
-    std::span<const std::uint8_t> wav;  // a complete RIFF WAVE file; empty for Stop
-    Time length = 0;                    // the sound's playing time, from its header
-    int resourceId = 0;                 // for logs; 0 when not a numbered resource
-    DWORD flags = 0;                    // the flags as the program passed them, for logs
+    PcmSound sound;      // nothing for Stop
+    Time length = 0;     // the sound's playing time, from its header
+    int resourceId = 0;  // for logs; 0 when not a numbered resource
+    DWORD flags = 0;     // the flags as the program passed them, for logs
 };
 
 class Host {
@@ -93,7 +92,9 @@ public:
     virtual SIZE ScreenSize() = 0;
     virtual POINT CursorPosition() = 0;  // screen pixels
 
-    // Top-level surfaces
+    // Top-level surfaces. CreateSurface answers 0 when the display cannot make one (the
+    // window's CreateWindowExA then fails); a host may end the program instead where nothing
+    // could be shown at all (its first window).
     virtual SurfaceId CreateSurface(const SurfaceSpec& setup) = 0;
     virtual void DestroySurface(SurfaceId id) = 0;
     virtual void ShowSurface(SurfaceId id, bool visible) = 0;
@@ -103,7 +104,8 @@ public:
     virtual void SetSurfaceIcon(SurfaceId id, int width, int height,
                                 std::span<const std::uint32_t> pixels) = 0;
     virtual void RaiseSurface(SurfaceId id) = 0;
-    // Shows the changed part of a surface's pixels; `changed` is in surface coordinates.
+    // Shows the changed part of a surface's pixels; `changed` is in surface coordinates, not
+    // empty and inside the surface (the layer clips it).
     virtual void Present(SurfaceId id, const Surface& pixels, const RECT& changed) = 0;
     // Shows several changed parts at once (a host may take them in one trip to the display).
     virtual void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
@@ -126,7 +128,7 @@ void Install(std::unique_ptr<Host> host);
 void Uninstall();
 
 // Installs the program's real host (SDL2); main() calls it before WinMain.
-// On failure (no display) it prints the reason on stderr and exits with code 1.
+// On failure (no display) it says why on one line (win32/report.h) and exits with code 1.
 void InstallDefault();
 
 // The real host shows every window `factor` times its size on the display (1 to 4), pixels

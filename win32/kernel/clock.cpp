@@ -8,6 +8,8 @@
 
 #include <ctime>
 
+#include "win32/host/host.h"
+
 namespace win32 {
 
 host::Time HostNow() {

@@ -1,7 +1,7 @@
 // The host clock as the layer reads it (0 without a host).
 #pragma once
 
-#include "win32/host/host.h"
+#include "win32/host/time.h"
 
 namespace win32 {
 

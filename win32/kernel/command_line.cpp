@@ -25,15 +25,17 @@ const char kUsage[] =
     "quitting. The manual page korvel(6) explains every label of the game in English.\n";
 
 CommandLine Failure(const std::string& message) {
-    return {CommandLine::Action::Error, "korvel: " + message + " (try 'korvel --help')", 0};
-}
-
-// "1" to "4" exactly: no sign, no spaces, no leading zeros, nothing after the digit.
-int ParseScale(std::string_view text) {
-    return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+    return {CommandLine::Action::Error, message + " (try 'korvel --help')", 0};
 }
 
 }  // namespace
+
+std::optional<int> ParseScale(std::string_view text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '0' + kLargestScale) {
+        return std::nullopt;
+    }
+    return text[0] - '0';
+}
 
 CommandLine ParseCommandLine(std::span<const char* const> arguments, const std::string& version) {
     CommandLine result;
@@ -56,7 +58,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments, const std::
         } else {
             return Failure("unknown option '" + std::string(argument) + "'");
         }
-        result.scale = ParseScale(value);
+        result.scale = ParseScale(value).value_or(0);
         if (result.scale == 0) {
             return Failure("--scale takes a number from 1 to 4, not '" + std::string(value) + "'");
         }

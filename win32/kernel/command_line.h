@@ -2,10 +2,18 @@
 // before it opens its window. The game itself takes no arguments.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace win32::kernel {
+
+constexpr int kLargestScale = 4;
+
+// A window scale as a person gives it, with --scale or in KORVEL_SCALE (and GDK_SCALE): "1" to
+// "4" exactly, no sign, spaces or leading zeros; nullopt for anything else.
+std::optional<int> ParseScale(std::string_view text);
 
 struct CommandLine {
     enum class Action {

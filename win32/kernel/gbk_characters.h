@@ -1,6 +1,7 @@
 // One character of code page 936 each way: the part of the conversion that needs the code
-// page's table. The desktop asks the C library's iconv (gbk_characters_iconv.cpp); the browser
-// build, whose C library cannot encode GBK, a table made from the desktop's iconv at build time
+// page's table. Each host answers it: the desktop through the C library's iconv
+// (win32/host/sdl/gbk_characters_iconv.cpp); the browser, whose C library cannot encode GBK,
+// from a table made from the desktop's iconv at build time
 // (win32/host/web/gbk_characters_table.cpp), so both convert alike.
 #pragma once
 

@@ -4,11 +4,11 @@
 // resource is a record in a table; HRSRC and HGLOBAL are opaque values that name a record, so a
 // stale or made-up handle is refused. Finding the same resource again gives the same handles.
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "win32/kernel/embedded_resources.h"
 #include "win32/kernel/resources.h"
+#include "win32/report.h"
 
 namespace win32::kernel {
 namespace {
@@ -107,12 +107,8 @@ HRSRC WINAPI FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
     if (index == records.size()) {
         if (Table().firstSerial + records.size() >= kMaxSerials) {
             // Not reached in practice (2^61 records on a 64-bit machine), but never silent.
-            static bool told = false;
-            if (!told) {
-                told = true;
-                std::fprintf(stderr,
-                             "korvel: no resource handles are left; resources cannot be found\n");
-            }
+            win32::Report(win32::Trouble::NoResourceHandles,
+                          "no resource handles are left; resources cannot be found");
             return nullptr;
         }
         records.push_back(*data);

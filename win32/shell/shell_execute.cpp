@@ -1,4 +1,8 @@
-// ShellExecuteA: the "open" verb hands an address to the desktop's opener through the host.
+// ShellExecuteA: the "open" verb hands a web address to the desktop's opener through the host.
+// Only http and https addresses are opened, which is all the program opens: the hosts open
+// what they are given (a browser's window.open, xdg-open's one argument), so script, data and
+// file addresses, or one an opener would read as an option, stop here.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -35,6 +39,20 @@ bool IsOpenVerb(LPCSTR operation) {
     return true;
 }
 
+// "http://" or "https://" in any case, with something after it.
+bool IsWebAddress(std::string_view address) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (address.size() > scheme.size() &&
+            std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, int) {
@@ -45,5 +63,8 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCS
         return Result(kNoAssociation);
     }
     std::string address = win32::Utf8FromGbk(file);
+    if (!IsWebAddress(address)) {
+        return Result(kNoAssociation);  // as for a scheme nothing is registered for
+    }
     return Result(win32::host::Current().OpenUrl(address) ? kSuccess : kNoAssociation);
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "win32/kernel/resources.h"
 #include "win32/user/dialog_internal.h"
@@ -123,12 +125,22 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
     if (!bytes) {
         return kFailed;
     }
-    const auto dialog = ParseDialogTemplate(*bytes);
+    std::optional<DialogTemplate> dialog;
+    try {
+        dialog = ParseDialogTemplate(*bytes);
+    } catch (const std::bad_alloc&) {
+        return kFailed;  // no memory for the dialog: it cannot be made
+    }
     if (!dialog) {
         return kFailed;
     }
     const TemplateFont font(*dialog);
-    const auto layout = LayOut(*dialog, font.Handle(), owner);
+    std::optional<DialogLayout> layout;
+    try {
+        layout = LayOut(*dialog, font.Handle(), owner);
+    } catch (const std::bad_alloc&) {
+        return kFailed;
+    }
     if (!layout) {
         return kFailed;
     }

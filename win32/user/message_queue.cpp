@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::size_t kPostedLimit = 10000;  // the platform's per-queue limit
 
-DispatchObserver& Observer() {
-    static DispatchObserver observer;
-    return observer;
-}
-
 MSG Stamp(MSG message) {
     message.time = TickCount();
     GetCursorPos(&message.pt);
@@ -90,7 +85,7 @@ Fetched WaitForMessage(MSG& out, HWND filter, UINT first, UINT last,
 }
 
 DispatchObserver SetDispatchObserver(DispatchObserver observer) {
-    return std::exchange(Observer(), std::move(observer));
+    return std::exchange(State().dispatchObserver, std::move(observer));
 }
 
 }  // namespace win32::user
@@ -131,15 +126,17 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
 static LRESULT Dispatch(const MSG* message);
 
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
-    if (!message || !Observer()) {
+    if (!message || !State().dispatchObserver) {
         return message ? Dispatch(message) : 0;
     }
-    static int depth = 0;
     const MSG dispatched = *message;
-    ++depth;
+    const int depth = ++State().dispatchDepth;
     const LRESULT result = Dispatch(message);
-    Observer()(dispatched, depth);
-    --depth;
+    // A handler may have reset the layer (a new host): its observer is gone with it.
+    if (State().dispatchObserver) {
+        State().dispatchObserver(dispatched, depth);
+    }
+    State().dispatchDepth = depth - 1;
     return result;
 }
 

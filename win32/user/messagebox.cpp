@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
+#include <optional>
 
 #include "win32/gdi/device_context.h"
 #include "win32/user/control_look.h"
@@ -215,9 +217,14 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     const MessageFont font;
     MessageBoxLook look;
-    const DialogLayout layout =
-        LayOut(text ? text : "", caption ? caption : kDefaultCaption, type, font.Handle(), look);
-    const auto result = RunModalDialog(layout, GetModuleHandleA(nullptr), owner, MessageBoxProc,
+    std::optional<DialogLayout> layout;
+    try {
+        layout = LayOut(text ? text : "", caption ? caption : kDefaultCaption, type, font.Handle(),
+                        look);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for the box: it cannot be shown
+    }
+    const auto result = RunModalDialog(*layout, GetModuleHandleA(nullptr), owner, MessageBoxProc,
                                        reinterpret_cast<LPARAM>(&look), true);
     return result ? static_cast<int>(*result) : 0;
 }

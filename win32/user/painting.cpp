@@ -146,6 +146,10 @@ void PresentChangedSurfaces() {
             parts.push_back(window->changed);
             window->changed = RECT{0, 0, 0, 0};
         }
+        // Every host is handed parts inside the surface, and no empty one.
+        const RECT whole{0, 0, window->pixels->width, window->pixels->height};
+        for (RECT& part : parts) part = Intersect(part, whole);
+        std::erase_if(parts, [](const RECT& part) { return IsEmpty(part); });
         if (!parts.empty()) {
             host::Current().PresentParts(window->surface, *window->pixels, parts);
         }

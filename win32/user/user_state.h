@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win32/host/host.h"
+#include "win32/user/dispatch_observer.h"
 #include "win32/user/icon.h"
 #include "win32/user/window_internal.h"
 #include "win32/win32.h"
@@ -78,6 +79,9 @@ struct UserState {
     bool shiftHeld = false;      // Shift as the key messages report it, for Shift+Tab
     std::vector<std::unique_ptr<Icon>> icons;  // loaded icons; an HICON names one by serial
     std::size_t firstIconSerial = 0;           // the serial of icons[0]
+
+    DispatchObserver dispatchObserver;  // tests: called after every DispatchMessageA
+    int dispatchDepth = 0;              // DispatchMessageA calls under way
 };
 
 UserState& State();
@@ -92,7 +96,8 @@ HWND WindowOfSurface(host::SurfaceId surface);
 // The deepest visible window under a screen point, starting at (and at least) `window`.
 HWND DeepestWindowAt(HWND window, POINT screen);
 void StoreWindowText(HWND window, const char* text);  // also the host title of a top-level window
-void CreateHostSurface(Window& topLevel);
+// False when the host could not make it (the window cannot exist); true without a host.
+bool CreateHostSurface(Window& topLevel);
 void DestroyHostSurface(Window& topLevel);
 bool IsAncestorOrSelf(HWND ancestor, HWND window);
 RECT ClientRectOf(const Window& window);  // {0, 0, width, height}

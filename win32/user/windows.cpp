@@ -1,5 +1,7 @@
 // Creating and destroying windows, showing, enabling, and the family relations.
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "win32/kernel/codepage.h"
 #include "win32/user/icon.h"
@@ -86,18 +88,22 @@ void Uncover(const Covered& covered) {
 
 }  // namespace
 
-void CreateHostSurface(Window& window) {
+bool CreateHostSurface(Window& window) {
     if (!host::Installed()) {
-        return;
+        return true;
     }
     auto& host = host::Current();
     window.surface = host.CreateSurface(SpecFor(window));
+    if (!window.surface) {
+        return false;
+    }
     if (window.windowClass) {
         ApplyClassIcon(window.windowClass->icon, window.surface);
     }
     if (window.Visible()) {
         host.ShowSurface(window.surface, true);
     }
+    return true;
 }
 
 void DestroyHostSurface(Window& window) {
@@ -117,6 +123,58 @@ void StoreWindowText(HWND window, const char* text) {
         host::Current().SetSurfaceTitle(record->surface, Utf8FromGbk(record->text));
     }
 }
+
+namespace {
+
+// Records a new window (and, for a top-level one, its pixels and its host surface) before
+// any message is sent to it. Null when the host cannot make its surface; out of memory, nothing
+// of it is left behind.
+HWND AddWindowRecord(std::shared_ptr<const WindowClass> windowClass, DWORD style, DWORD exStyle,
+                     LPCSTR windowName, int x, int y, int width, int height, HWND parent,
+                     HWND owner, HMENU menu, HINSTANCE instance) {
+    const bool child = (style & WS_CHILD) != 0;
+    auto record = std::make_unique<Window>();
+    Window& window = *record;
+    window.handle = NewWindowHandle();
+    window.windowClass = windowClass;
+    window.procedure = windowClass->procedure;
+    window.style = style & ~WS_VISIBLE;
+    window.exStyle = exStyle;
+    window.id = child ? static_cast<int>(reinterpret_cast<std::intptr_t>(menu)) : 0;
+    window.instance = instance;
+    window.parent = parent;
+    window.owner = owner;
+    window.rect = OuterRect(x, y, width, height);
+    window.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
+    const HWND handle = window.handle;
+
+    auto& state = State();
+    const auto key = reinterpret_cast<std::uintptr_t>(handle);
+    state.windows.emplace(key, std::move(record));
+    try {
+        if (child) {
+            FindWindowRecord(parent)->children.push_back(handle);
+        } else {
+            window.pixels = NewTopLevelPixels(window);
+            state.topLevels.push_back(handle);
+            state.zOrder.push_back(handle);
+            if (!CreateHostSurface(window)) {
+                // No place on the screen: no window, and its procedure has seen nothing of it.
+                Unlink(handle, nullptr);
+                state.windows.erase(key);
+                return nullptr;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        DestroyHostSurface(window);
+        Unlink(handle, parent);
+        state.windows.erase(key);
+        throw;
+    }
+    return handle;
+}
+
+}  // namespace
 
 }  // namespace win32::user
 
@@ -139,30 +197,15 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     const bool showAfterCreate = (style & WS_VISIBLE) != 0;
 
-    auto record = std::make_unique<Window>();
-    Window& window = *record;
-    window.handle = NewWindowHandle();
-    window.windowClass = windowClass;
-    window.procedure = windowClass->procedure;
-    window.style = style & ~WS_VISIBLE;
-    window.exStyle = exStyle;
-    window.id = child ? static_cast<int>(reinterpret_cast<std::intptr_t>(menu)) : 0;
-    window.instance = instance;
-    window.parent = child ? parent : nullptr;
-    window.owner = owner;
-    window.rect = OuterRect(x, y, width, height);
-    window.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
-    HWND handle = window.handle;
-
-    auto& state = State();
-    state.windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(record));
-    if (child) {
-        FindWindowRecord(parent)->children.push_back(handle);
-    } else {
-        window.pixels = NewTopLevelPixels(window);
-        state.topLevels.push_back(handle);
-        state.zOrder.push_back(handle);
-        CreateHostSurface(window);
+    HWND handle = nullptr;
+    try {
+        handle = AddWindowRecord(windowClass, style, exStyle, windowName, x, y, width, height,
+                                 child ? parent : nullptr, owner, menu, instance);
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // no memory for the window: the platform's failure, nothing sent
+    }
+    if (!handle) {
+        return nullptr;
     }
 
     CREATESTRUCTA create{

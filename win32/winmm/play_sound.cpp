@@ -3,6 +3,7 @@
 // the program reads no files, so those requests fail.
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "win32/host/host.h"
 #include "win32/user/window_internal.h"
@@ -50,11 +51,21 @@ host::SoundRequest::Mode ModeFor(DWORD flags) {
                                    : host::SoundRequest::Mode::Async;
 }
 
+// The host plays it; with no memory for the sound's copy it is not played, as any sound that
+// fails.
+bool HandToHost(host::Host& host, const host::SoundRequest& request) {
+    try {
+        return host.PlaySound(request);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 BOOL Stop(host::Host& host, DWORD flags) {
     host::SoundRequest request;
     request.mode = host::SoundRequest::Mode::Stop;
     request.flags = flags;
-    host.PlaySound(request);
+    HandToHost(host, request);
     playingUntil = std::numeric_limits<host::Time>::min();
     return TRUE;
 }
@@ -93,7 +104,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
 
     host::SoundRequest request;
     request.mode = ModeFor(flags);
-    request.wav = wav->file;
+    request.sound = PcmOf(*wav);
     request.length = wav->length;
     request.resourceId = resourceId;
     request.flags = flags;
@@ -102,7 +113,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
         user::PresentChangedSurfaces();
     }
     const host::Time started = host.Now();
-    const bool played = host.PlaySound(request);
+    const bool played = HandToHost(host, request);
     playingOn = &host;
     switch (request.mode) {
         case host::SoundRequest::Mode::Loop:

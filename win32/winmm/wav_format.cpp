@@ -97,4 +97,9 @@ std::optional<WavInfo> ParseWav(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
+host::PcmSound PcmOf(const WavInfo& wav) {
+    return {wav.channels, wav.sampleRate, wav.bitsPerSample, wav.frames,
+            wav.samples.first(std::size_t{wav.frames} * wav.blockAlign)};
+}
+
 }  // namespace win32::winmm

@@ -6,7 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "win32/host/host.h"
+#include "win32/host/pcm_sound.h"
+#include "win32/host/time.h"
 
 namespace win32::winmm {
 
@@ -30,5 +31,8 @@ struct WavInfo {
 // least one frame, every chunk inside the file. Anything else gives nullopt. Never reads
 // outside `bytes`.
 std::optional<WavInfo> ParseWav(std::span<const std::uint8_t> bytes);
+
+// The samples of a checked file as the host takes them: its whole frames and their format.
+host::PcmSound PcmOf(const WavInfo& wav);
 
 }  // namespace win32::winmm

@@ -50,6 +50,7 @@ struct HeadlessHost::State {
     POINT cursor{0, 0};
     std::vector<SurfaceRecord> surfaces;  // z-order, bottom first
     SurfaceId nextSurface = 1;
+    int surfacesAsked = 0;
     std::vector<SoundLogEntry> sounds;
     std::vector<CaptionLogEntry> captions;
     std::vector<UrlLogEntry> urls;
@@ -324,6 +325,9 @@ POINT HeadlessHost::CursorPosition() {
 }
 
 SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& setup) {
+    const int failFrom = state_->options.surfacesFailFrom;
+    if (failFrom > 0 && ++state_->surfacesAsked >= failFrom)
+        return 0;
     SurfaceRecord surface;
     surface.id = state_->nextSurface++;
     surface.setup = setup;
@@ -383,14 +387,10 @@ void HeadlessHost::Present(SurfaceId id, const Surface& pixels, const RECT& chan
     }
     surface->presentedOnce = true;
     // Only the changed part is copied, as a real screen would take it.
-    const int left = std::max<int>(area.left, 0);
-    const int right = std::min<int>(area.right, pixels.width);
-    for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, pixels.height); ++y) {
-        if (left < right) {
-            std::copy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width + left],
-                      &pixels.pixels[static_cast<std::size_t>(y) * pixels.width + right],
-                      &shown.pixels[static_cast<std::size_t>(y) * shown.width + left]);
-        }
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::copy(&pixels.pixels[static_cast<std::size_t>(y) * pixels.width + area.left],
+                  &pixels.pixels[static_cast<std::size_t>(y) * pixels.width + area.right],
+                  &shown.pixels[static_cast<std::size_t>(y) * shown.width + area.left]);
     }
 }
 

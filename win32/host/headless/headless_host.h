@@ -25,6 +25,9 @@ struct HeadlessOptions {
     std::int64_t wallClockSeconds = 1'700'000'000;  // what time() answers
     bool audioAvailable = true;                     // false: every PlaySound fails
     bool urlOpenerAvailable = true;                 // false: every OpenUrl fails (still logged)
+    // Surfaces from this one on (counting from 1, the first window's) cannot be made:
+    // CreateSurface answers 0, as a display that refuses a window. 0: every one can.
+    int surfacesFailFrom = 0;
     // 0: the logs keep every entry. Otherwise each log keeps between logLimit / 2 and logLimit
     // of its latest entries, so a run of many virtual hours stays in flat memory.
     std::size_t logLimit = 0;

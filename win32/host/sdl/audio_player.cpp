@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 
-#include "win32/winmm/wav_format.h"
+#include "win32/report.h"
 
 namespace win32::host::sdl {
 namespace {
@@ -21,9 +21,6 @@ constexpr Uint16 kDeviceBufferFrames = 4096;
 // Frames converted at a time.
 constexpr std::size_t kConversionPiece = 4096;
 
-struct WavFree {
-    void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
-};
 struct StreamFree {
     void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
 };
@@ -107,28 +104,21 @@ Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::uint8_t> wav,
+std::optional<std::vector<std::uint8_t>> DecodeForDevice(const PcmSound& sound,
                                                          const SDL_AudioSpec& device) {
-    if (wav.empty() || wav.size() > INT_MAX)
-        return std::nullopt;
-    // SDL allocates what the header claims before it reads: a few damaged bytes claiming a
-    // gigabyte of samples would take that much. Only a file whose chunks fit goes to SDL.
-    if (!winmm::ParseWav(wav))
-        return std::nullopt;
-    SDL_RWops* source = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    if (source == nullptr)
+    if (sound.bitsPerSample != 8 && sound.bitsPerSample != 16)
         return std::nullopt;
     SDL_AudioSpec format{};
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(source, 1, &format, &samples, &length) == nullptr)
-        return std::nullopt;
-    const std::unique_ptr<Uint8, WavFree> owned(samples);
+    format.freq = static_cast<int>(std::min<std::uint32_t>(sound.sampleRate, INT_MAX));
+    format.format = sound.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    format.channels = static_cast<Uint8>(std::min<std::uint16_t>(sound.channels, 255));
+    const Uint8* samples = sound.samples.data();
+    const std::size_t length = sound.samples.size();
     const std::size_t inFrame = FrameBytes(format);
     const std::size_t outFrame = FrameBytes(device);
     if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0)
         return std::nullopt;
-    const std::size_t inFrames = length / inFrame;
+    const std::size_t inFrames = std::min<std::size_t>(length / inFrame, sound.frames);
     if (inFrames == 0 || length > INT_MAX)
         return std::nullopt;
 
@@ -208,20 +198,28 @@ void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
         output_ = std::move(output);
 }
 
-bool AudioPlayer::Play(std::span<const std::uint8_t> wav, bool loop) {
+void AudioPlayer::UseIdleClose(Time idleClose) {
+    const std::lock_guard lock(mutex_);
+    if (!worker_.joinable())
+        idleClose_ = std::chrono::nanoseconds(idleClose);
+}
+
+bool AudioPlayer::Play(const PcmSound& sound, bool loop) {
     Request request;
     request.kind = Request::Kind::Play;
-    request.wav.assign(wav.begin(), wav.end());
+    request.sound = sound;
+    request.samples.assign(sound.samples.begin(), sound.samples.end());
     request.loop = loop;
     return Submit(std::move(request)) != 0;
 }
 
-bool AudioPlayer::PlayAndWait(std::span<const std::uint8_t> wav, Time length) {
+bool AudioPlayer::PlayAndWait(const PcmSound& sound, Time length) {
     const Clock::time_point until =
         Clock::now() + std::chrono::nanoseconds(std::max<Time>(length, 0));
     Request request;
     request.kind = Request::Kind::Play;
-    request.wav.assign(wav.begin(), wav.end());
+    request.sound = sound;
+    request.samples.assign(sound.samples.begin(), sound.samples.end());
     const std::uint64_t ticket = Submit(std::move(request));
     if (ticket == 0)
         return false;
@@ -247,12 +245,11 @@ std::uint64_t AudioPlayer::Submit(Request request) {
         request.ticket = ticket;
         if (!worker_.joinable()) {
             try {
-                worker_ = std::thread([this] { Run(); });
+                worker_ = std::thread([this] { EndingOnOutOfMemory([this] { Run(); }); });
             } catch (const std::system_error& error) {
                 // No thread to be had: silence, as without a device.
-                std::fprintf(stderr,
-                             "korvel: no thread for the sound (%s); the game plays silently\n",
-                             error.what());
+                Report(Trouble::NoSoundThread, std::string("no thread for the sound (") +
+                                                   error.what() + "); the game plays silently");
                 unavailable_ = true;
                 return 0;
             }
@@ -312,8 +309,9 @@ bool AudioPlayer::Handle(Request& request) {
     }
     if (!OpenDevice())
         return false;
-    std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(request.wav, spec_);
-    request.wav = {};
+    request.sound.samples = request.samples;  // the copy, which lives as long as the request
+    std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(request.sound, spec_);
+    request.samples = {};
     if (!pcm) {
         Replace({}, false);
         closeAt_ = now + idleClose_;
@@ -338,8 +336,9 @@ bool AudioPlayer::OpenDevice() {
     if (!obtained) {
         // Without a sound system the program runs silently for the rest of the run, and does
         // not pay for probing the drivers again at every cue.
-        std::fprintf(stderr, "korvel: no sound device (%s); the game plays silently\n",
-                     why.empty() ? "no audio driver" : why.c_str());
+        Report(Trouble::NoSoundDevice, "no sound device (" +
+                                           (why.empty() ? std::string("no audio driver") : why) +
+                                           "); the game plays silently");
         const std::lock_guard lock(mutex_);
         unavailable_ = true;
         // A request that came in meanwhile will not play either: it is answered with this one,

@@ -57,23 +57,26 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    // Replaces whatever plays with `wav` (a complete RIFF WAVE file, copied), looped or once.
-    // Returns at once: false only when the run is known to have no sound device. Data that
-    // cannot be decoded plays nothing and silences what played before.
-    bool Play(std::span<const std::uint8_t> wav, bool loop);
-    // Plays `wav` once and returns `length` after the call, or at once (false) when the sound
-    // turns out not to play: no device, undecodable data.
-    bool PlayAndWait(std::span<const std::uint8_t> wav, Time length);
+    // Replaces whatever plays with `sound` (its samples copied), looped or once. Returns at
+    // once: false only when the run is known to have no sound device. Samples that cannot be
+    // converted play nothing and silence what played before.
+    bool Play(const PcmSound& sound, bool loop);
+    // Plays `sound` once and returns `length` after the call, or at once (false) when the sound
+    // turns out not to play: no device, samples that cannot be converted.
+    bool PlayAndWait(const PcmSound& sound, Time length);
     // Silence at once.
     void Stop();
 
     // Tests: replaces the device; only before the first request.
     void UseOutput(std::unique_ptr<AudioOutput> output);
+    // Tests: how long the device stays open after the last sound; only before the first request.
+    void UseIdleClose(Time idleClose);
 
 private:
     struct Request {
         enum class Kind { Play, Stop } kind = Kind::Stop;
-        std::vector<std::uint8_t> wav;
+        PcmSound sound;                     // its samples: `samples` once submitted
+        std::vector<std::uint8_t> samples;  // the caller's, copied
         bool loop = false;
         std::uint64_t ticket = 0;
     };
@@ -96,7 +99,7 @@ private:
     void Replace(std::vector<std::uint8_t> pcm, bool loop);
     static void SDLCALL Fill(void* playback, Uint8* stream, int length);
 
-    const std::chrono::nanoseconds idleClose_;
+    std::chrono::nanoseconds idleClose_;  // set before the worker starts, read by it
 
     std::mutex mutex_;                  // guards what the two threads share, below
     std::condition_variable wake_;      // the worker: a request, or the end
@@ -117,8 +120,8 @@ private:
     std::optional<Clock::time_point> closeAt_;
 };
 
-// Decodes a WAV file and converts it to `device`'s format; nullopt if it cannot be decoded.
-std::optional<std::vector<std::uint8_t>> DecodeForDevice(std::span<const std::uint8_t> wav,
+// Converts a sound's samples to `device`'s format; nullopt if they cannot be converted.
+std::optional<std::vector<std::uint8_t>> DecodeForDevice(const PcmSound& sound,
                                                          const SDL_AudioSpec& device);
 
 }  // namespace win32::host::sdl

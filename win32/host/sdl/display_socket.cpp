@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 #include <SDL_syswm.h>
 
 #include "win32/host/sdl/clock.h"
+#include "win32/report.h"
 
 namespace win32::host::sdl {
 
@@ -17,9 +19,7 @@ namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 int DisplayLost(Display* /*display*/) {
-    static const char message[] = "korvel: the connection to the display was lost\n";
-    [[maybe_unused]] const ssize_t written = write(2, message, sizeof message - 1);
-    _exit(1);
+    EndProgramAtOnce("the connection to the display was lost");
 }
 #endif
 
@@ -81,6 +81,27 @@ DisplaySocket::Wake DisplaySocket::WaitReadable(std::optional<Time> deadline) co
 bool DisplaySocket::Readable() const {
     pollfd socket{fd_, POLLIN, 0};
     return poll(&socket, 1, 0) > 0;
+}
+
+std::optional<std::string> DisplaySocket::Lost() const {
+    if (kind_ != Kind::Wayland)
+        return std::nullopt;
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    using GetError = int (*)(wl_display*);
+    if (display_ != nullptr) {
+        if (void* getError = dlsym(RTLD_DEFAULT, "wl_display_get_error")) {
+            if (const int error =
+                    reinterpret_cast<GetError>(getError)(static_cast<wl_display*>(display_));
+                error != 0) {
+                return std::string("wl_display: ") + std::strerror(error);
+            }
+        }
+    }
+#endif
+    pollfd socket{fd_, 0, 0};
+    if (poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return std::string("the compositor closed the connection");
+    return std::nullopt;
 }
 
 bool DisplaySocket::XlibHoldsEvents() const {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 
 #include "win32/host/host.h"
 
@@ -34,6 +35,13 @@ public:
     bool XlibHoldsEvents() const;
     // A held key's repeats are made by the client (Wayland), not sent by the display (X11).
     bool RepeatsKeysItself() const { return kind_ == Kind::Wayland; }
+    // SDL turns a lost Wayland connection into a quit request, as if the person had asked to
+    // end: the reason the connection is gone (the compositor hung up, or the client library's
+    // error), or nullopt while it holds. X11's loss ends the program before it gets here.
+    std::optional<std::string> Lost() const;
+
+    // Tests: a Wayland connection on `fd` with no client library behind it.
+    static DisplaySocket WaylandOnForTesting(int fd) { return {Kind::Wayland, nullptr, fd}; }
 
 private:
     enum class Kind { X11, Wayland };

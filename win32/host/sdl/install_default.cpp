@@ -1,9 +1,8 @@
 // main() starts here: the SDL host, or a clear word about why there is no window.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "win32/host/sdl/sdl_host.h"
+#include "win32/report.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL starts D-Bus (input methods) on X11 and libdbus keeps process-wide allocations that it
@@ -20,13 +19,9 @@ void InstallDefault() {
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Open(error);
     if (!host) {
-        std::fprintf(stderr,
-                     "Korvel: cannot open a display: %s\n"
-                     "Korvel needs a graphical desktop: set DISPLAY (X11) or WAYLAND_DISPLAY, "
-                     "or run under Xvfb.\n",
-                     error.c_str());
         // Not a way out of the game: the game never started.
-        std::exit(1);
+        EndProgram("cannot open a display: " + error +
+                   "; set DISPLAY (X11) or WAYLAND_DISPLAY, or run under Xvfb");
     }
     Install(std::move(host));
 }

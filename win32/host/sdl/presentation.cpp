@@ -18,17 +18,6 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> ParseScale(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    if (value < 1 || value > kLargestScale)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> ScaleFromXResources(std::string_view resources) {
     constexpr std::string_view kName = "Xft.dpi:";
     std::optional<double> dpi;

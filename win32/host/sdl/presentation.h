@@ -9,13 +9,13 @@
 #include <span>
 #include <string_view>
 
+#include "win32/kernel/command_line.h"
+
 namespace win32::host::sdl {
 
-constexpr int kLargestScale = 4;
-
-// A presentation scale as given by a person ("2"): a whole number from 1 to kLargestScale with
-// nothing around it; nullopt for anything else.
-std::optional<int> ParseScale(std::string_view text);
+// The scales a person may give, and how they are read: the command line's (kernel/).
+using kernel::kLargestScale;
+using kernel::ParseScale;
 
 // The desktop's scale from an X resource database (its Xft.dpi, 96 per unit, the nearest whole
 // factor with a half rounding down, at most kLargestScale); nullopt without a usable Xft.dpi.

@@ -2,12 +2,12 @@
 #include "win32/host/sdl/sdl_host.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "win32/host/sdl/clock.h"
 #include "win32/host/sdl/key_map.h"
 #include "win32/host/sdl/x11_window.h"
+#include "win32/report.h"
 
 namespace win32::host {
 namespace {
@@ -65,21 +65,37 @@ void ChooseHowToPresent() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
 }
 
+bool DriverAsked() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && *asked != '\0';
+}
+
+// Without WAYLAND_DISPLAY there is no compositor to find, and libwayland, asked anyway, would
+// write its own complaint about XDG_RUNTIME_DIR on standard error: only X11 is tried then.
+void TryOnlyX11WithoutWayland() {
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!DriverAsked() && (wayland == nullptr || *wayland == '\0'))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
 // With no display SDL settles for a driver that shows nothing (a window nobody could see),
 // unless that driver was asked for by name (SDL_VIDEODRIVER, as the tests do).
-bool FellBackToNoDisplay() {
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked != nullptr && *asked != '\0')
+bool FellBackToNoDisplay(bool asked) {
+    if (asked)
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
            SDL_strcmp(driver, "dummy") == 0;
 }
 
-std::string NoDisplayReason() {
+// SDL's own reason, where it gave one, and what the environment names.
+std::string NoDisplayReason(const char* sdlError) {
     const char* x11 = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    std::string reason = "no X11 or Wayland display could be opened (DISPLAY=";
+    std::string reason = sdlError != nullptr && *sdlError != '\0'
+                             ? std::string(sdlError)
+                             : std::string("no X11 or Wayland display could be opened");
+    reason += " (DISPLAY=";
     reason += x11 != nullptr ? x11 : "unset";
     reason += ", WAYLAND_DISPLAY=";
     reason += wayland != nullptr ? wayland : "unset";
@@ -128,10 +144,9 @@ int SdlHost::Scale() {
             scale_ = *scale;
             return *scale_;
         }
-        std::fprintf(stderr,
-                     "Korvel: KORVEL_SCALE=\"%s\" is not a whole number from 1 to %d; the "
-                     "desktop's scale is used\n",
-                     given, sdl::kLargestScale);
+        Report(Trouble::ScaleRefused,
+               "KORVEL_SCALE=\"" + std::string(given) + "\" is not a whole number from 1 to " +
+                   std::to_string(sdl::kLargestScale) + "; the desktop's scale is used");
     }
     const int desktop = DesktopScale().value_or(1);
     SDL_Rect bounds{};
@@ -152,12 +167,14 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     std::unique_ptr<SdlHost> host(new SdlHost());
     if (SDL_getenv("LP_NUM_THREADS") == nullptr)
         host->mesaThreads_.emplace();
+    const bool asked = DriverAsked();
+    TryOnlyX11WithoutWayland();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
+        error = NoDisplayReason(SDL_GetError());
         return nullptr;
     }
-    if (FellBackToNoDisplay()) {
-        error = NoDisplayReason();
+    if (FellBackToNoDisplay(asked)) {
+        error = NoDisplayReason(nullptr);
         return nullptr;
     }
     ChooseHowToPresent();
@@ -194,6 +211,13 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
     SDL_Event event;
     for (;;) {
         const Time now = Now();
+        // A frame that did not reach the display: the layer shows the window whole again.
+        if (const std::optional<SurfaceId> again = RetryDue(now)) {
+            InputEvent exposed;
+            exposed.kind = InputEvent::Kind::Exposed;
+            exposed.surface = *again;
+            return exposed;
+        }
         if (deadline && now >= *deadline) {
             // Input that is already there still comes first; then the deadline is reported.
             ReadDisplay(now);
@@ -203,7 +227,7 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             }
             return std::nullopt;
         }
-        const std::optional<Time> wakeAt = deadline;
+        const std::optional<Time> wakeAt = Earliest(deadline, NextRetry());
         if (windows_.empty()) {
             WaitWithoutWindows(wakeAt);
             continue;
@@ -308,6 +332,13 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             return TranslateWindowEvent(event.window);
         case SDL_QUIT: {
+            // SDL's word for a Wayland compositor that went away: the end, as with X11, and at
+            // once (exit handlers would close our windows over the dead connection).
+            if (display_) {
+                if (const std::optional<std::string> why = display_->Lost())
+                    EndProgramAtOnce("the connection to the Wayland display was lost (" + *why +
+                                     ")");
+            }
             // A request to end from outside (SIGINT, SIGTERM, the session). SDL sends no quit
             // for the last window closing: that is turned off at start-up.
             input.kind = InputEvent::Kind::QuitRequest;
@@ -455,10 +486,10 @@ bool SdlHost::PlaySound(const SoundRequest& request) {
             return true;
         case SoundRequest::Mode::Async:
         case SoundRequest::Mode::Loop:
-            return audio_.Play(request.wav, request.mode == SoundRequest::Mode::Loop);
+            return audio_.Play(request.sound, request.mode == SoundRequest::Mode::Loop);
         case SoundRequest::Mode::Sync:
             // The sound's length; input waits in SDL's queue meanwhile.
-            return audio_.PlayAndWait(request.wav, request.length);
+            return audio_.PlayAndWait(request.sound, request.length);
     }
     return false;
 }

@@ -50,10 +50,14 @@ public:
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;
     bool OpenUrl(const std::string& url) override;
+    // Tests: the display connection the host sleeps on, in place of its window's.
+    void UseDisplaySocketForTesting(sdl::DisplaySocket socket) { display_ = socket; }
     // Tests: a stand-in sound device, before the first sound.
     void UseAudioOutput(std::unique_ptr<sdl::AudioOutput> output) {
         audio_.UseOutput(std::move(output));
     }
+    // Tests: a shorter wait before the idle device closes, before the first sound.
+    void UseAudioIdleClose(Time idleClose) { audio_.UseIdleClose(idleClose); }
 
 private:
     struct WindowDestroy {
@@ -71,13 +75,27 @@ private:
         // The window surface is new (created, resized, re-made by SDL): copy all, not a part.
         bool needsWhole = true;
         const SDL_Surface* lastTarget = nullptr;
+        // A frame that did not reach the display: failures in a row, and when the layer is
+        // asked for the whole picture again (an Exposed event).
+        int presentFailures = 0;
+        std::optional<Time> retryAt;
         // Wayland: the pixels in shared memory of our own (else SDL's window surface). Goes
         // before the SDL window.
         std::unique_ptr<sdl::WaylandSurface> wayland;
     };
 
+    // How soon a frame that did not reach the display is tried again.
+    static constexpr Time kPresentRetry = 50 * kMillisecond;
+
     SdlHost() = default;
     Window* Find(SurfaceId id);
+    // A window the display would not make: 0, or the program's end for the first window.
+    SurfaceId WindowNotMade(const char* call);
+    // A frame `call` kept from the display: shown again whole, soon.
+    void FrameNotShown(Window& window, const char* call);
+    // A window whose frame is due again (taken), and when the next one is.
+    std::optional<SurfaceId> RetryDue(Time now);
+    std::optional<Time> NextRetry() const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> TranslateWindowEvent(const SDL_WindowEvent& event);
     // The presentation scale, chosen at its first use (the layer asks the screen's size before
@@ -118,6 +136,7 @@ private:
     };
     Library library_;
     std::map<SurfaceId, Window> windows_;
+    bool anyWindowMade_ = false;  // the first is the main window: without it nothing can play
     // Where the last mouse event over one of our windows put the pointer, in screen pixels.
     // SDL's global query is a display round trip and, on X11 servers without raw input events
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.

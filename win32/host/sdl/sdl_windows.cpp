@@ -2,12 +2,12 @@
 // surface, scaled by a whole factor. Only the changed rectangles are scaled, copied and pushed
 // to the display.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "win32/host/sdl/sdl_host.h"
 #include "win32/host/sdl/x11_window.h"
+#include "win32/report.h"
 
 namespace win32::host {
 namespace {
@@ -21,43 +21,82 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_XRGB8888;
 constexpr int kWordBytes = static_cast<int>(sizeof(std::uint32_t));
 
 // Puts the client's `part` on the window surface at `fit`; the part lies inside the client and
-// its scaled place inside the surface.
-void Draw(const Surface& pixels, const SDL_Rect& part, const sdl::Fit& fit, SDL_Surface& target) {
+// its scaled place inside the surface. False when SDL could not convert the pixels.
+bool Draw(const Surface& pixels, const SDL_Rect& part, const sdl::Fit& fit, SDL_Surface& target) {
     const int factor = fit.factor;
     auto* to = static_cast<std::uint8_t*>(target.pixels) +
                static_cast<std::size_t>(fit.top + part.y * factor) * target.pitch +
                static_cast<std::size_t>(fit.left + part.x * factor) * target.format->BytesPerPixel;
     const std::uint32_t* from = pixels.pixels.data();
     if (factor == 1) {
-        SDL_ConvertPixels(part.w, part.h, kPixelFormat,
-                          from + static_cast<std::size_t>(part.y) * pixels.width + part.x,
-                          pixels.width * kWordBytes, target.format->format, to, target.pitch);
-        return;
+        return SDL_ConvertPixels(part.w, part.h, kPixelFormat,
+                                 from + static_cast<std::size_t>(part.y) * pixels.width + part.x,
+                                 pixels.width * kWordBytes, target.format->format, to,
+                                 target.pitch) == 0;
     }
     if (target.format->format == kPixelFormat && target.pitch % kWordBytes == 0) {
         sdl::ScaleNearest(from, pixels.width, part.x, part.y, part.w, part.h, factor,
                           reinterpret_cast<std::uint32_t*>(to), target.pitch / kWordBytes);
-        return;
+        return true;
     }
     // Another format (not seen on X11): scaled first, then converted.
     const int width = part.w * factor;
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * part.h * factor);
     sdl::ScaleNearest(from, pixels.width, part.x, part.y, part.w, part.h, factor, scaled.data(),
                       width);
-    SDL_ConvertPixels(width, part.h * factor, kPixelFormat, scaled.data(), width * kWordBytes,
-                      target.format->format, to, target.pitch);
+    return SDL_ConvertPixels(width, part.h * factor, kPixelFormat, scaled.data(),
+                             width * kWordBytes, target.format->format, to, target.pitch) == 0;
 }
 
-// Nothing could ever be seen: better a clear word than a program nobody can reach.
-[[noreturn]] void CannotShowAWindow() {
+// What SDL said about the call that failed.
+std::string Why(const char* call) {
     const char* error = SDL_GetError();
-    std::fprintf(stderr, "Korvel: cannot show a window on the %s display: %s\n",
-                 SDL_GetCurrentVideoDriver(),
-                 error != nullptr && *error != '\0' ? error : "it offers no window surface");
-    std::exit(1);
+    return std::string(call) + ": " +
+           (error != nullptr && *error != '\0' ? error : "no reason given");
 }
 
 }  // namespace
+
+SurfaceId SdlHost::WindowNotMade(const char* call) {
+    const std::string line = "cannot show a window on the " +
+                             std::string(SDL_GetCurrentVideoDriver()) + " display (" + Why(call) +
+                             ")";
+    // The main window at start-up: nothing could ever be seen, and nothing can play on.
+    if (!anyWindowMade_)
+        EndProgram(line);
+    // A later window (a box, a dialog): the call that wanted it gets its failure.
+    Report(Trouble::WindowNotMade, line + "; the game goes on without it");
+    return 0;
+}
+
+void SdlHost::FrameNotShown(Window& window, const char* call) {
+    window.needsWhole = true;
+    window.lastTarget = nullptr;
+    // A failure the next try mends is not worth a word; one that keeps coming is.
+    if (++window.presentFailures >= 2)
+        Report(Trouble::FrameNotShown, "a frame could not be shown (" + Why(call) +
+                                           "); it is shown again whole at the next chance");
+    window.retryAt = Now() + kPresentRetry;
+}
+
+std::optional<SurfaceId> SdlHost::RetryDue(Time now) {
+    for (auto& [id, window] : windows_) {
+        if (window.retryAt && *window.retryAt <= now) {
+            window.retryAt.reset();
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Time> SdlHost::NextRetry() const {
+    std::optional<Time> next;
+    for (const auto& [id, window] : windows_) {
+        if (window.retryAt && (!next || *window.retryAt < *next))
+            next = window.retryAt;
+    }
+    return next;
+}
 
 SdlHost::Window* SdlHost::Find(SurfaceId id) {
     const auto found = windows_.find(id);
@@ -83,27 +122,28 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     const int height = std::max(setup.clientHeight, 1);
     const int x = setup.clientX * scale;
     const int y = setup.clientY * scale;
-    SDL_Window* created =
-        SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags);
-    if (created == nullptr)
-        CannotShowAWindow();
-    std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created);
-    if (!wayland && SDL_GetWindowSurface(created) == nullptr)
-        CannotShowAWindow();
+    std::unique_ptr<SDL_Window, WindowDestroy> created(
+        SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags));
+    if (!created)
+        return WindowNotMade("SDL_CreateWindow");
+    std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created.get());
+    if (!wayland && SDL_GetWindowSurface(created.get()) == nullptr)
+        return WindowNotMade("SDL_GetWindowSurface");
+    anyWindowMade_ = true;
     mesaThreads_.reset();  // the renderer, if any, has started
-    const SurfaceId id = SDL_GetWindowID(created);
+    const SurfaceId id = SDL_GetWindowID(created.get());
     if (!display_)
-        display_ = sdl::DisplaySocket::Of(created);
+        display_ = sdl::DisplaySocket::Of(created.get());
     Window& window = windows_[id];
-    window.sdl.reset(created);
+    window.sdl = std::move(created);
     window.wayland = std::move(wayland);
     window.decorated = setup.decorated;
     window.clientWidth = width;
     window.clientHeight = height;
     window.fit = sdl::Fit{scale, 0, 0};
-    sdl::DescribeToWindowManager(created, setup, x, y);
+    sdl::DescribeToWindowManager(window.sdl.get(), setup, x, y);
     if (Window* owner = Find(setup.owner))
-        SDL_SetWindowModalFor(created, owner->sdl.get());
+        SDL_SetWindowModalFor(window.sdl.get(), owner->sdl.get());
     return id;
 }
 
@@ -190,7 +230,8 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
     SDL_Surface* target =
         window->wayland ? window->wayland->Frame() : SDL_GetWindowSurface(window->sdl.get());
     if (target == nullptr)
-        return;
+        return FrameNotShown(*window,
+                             window->wayland ? "a shared-memory frame" : "SDL_GetWindowSurface");
     int points = 0;
     int unused = 0;
     SDL_GetWindowSize(window->sdl.get(), &points, &unused);
@@ -202,7 +243,8 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
 
     const SDL_Rect whole{0, 0, target->w, target->h};
     const SDL_Rect source{0, 0, pixels.width, pixels.height};
-    // Parts of the client, clipped to it and to what the window shows of it.
+    // Parts of the client (inside it: the layer clips them), then clipped to what the window
+    // shows of it.
     std::vector<SDL_Rect> drawn;
     if (window->needsWhole) {
         // A window larger than the picture (fullscreen, a window manager that resized it)
@@ -213,12 +255,9 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
         drawn.push_back(source);
     } else {
         for (const RECT& part : parts) {
-            const SDL_Rect wanted{static_cast<int>(part.left), static_cast<int>(part.top),
-                                  static_cast<int>(part.right - part.left),
-                                  static_cast<int>(part.bottom - part.top)};
-            SDL_Rect area{};
-            if (SDL_IntersectRect(&wanted, &source, &area))
-                drawn.push_back(area);
+            drawn.push_back(SDL_Rect{static_cast<int>(part.left), static_cast<int>(part.top),
+                                     static_cast<int>(part.right - part.left),
+                                     static_cast<int>(part.bottom - part.top)});
         }
     }
     // The same parts on the display: scaled, placed, clipped to the window.
@@ -237,19 +276,24 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
 
     const bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0)
-        return;
-    for (const SDL_Rect& part : drawn) Draw(pixels, part, fit, *target);
+        return FrameNotShown(*window, "SDL_LockSurface");
+    bool drew = true;
+    for (const SDL_Rect& part : drawn) drew = Draw(pixels, part, fit, *target) && drew;
     if (lock)
         SDL_UnlockSurface(target);
+    if (!drew)
+        return FrameNotShown(*window, "SDL_ConvertPixels");
     // All parts in one update: one trip to the display.
     if (window->wayland) {
         window->wayland->Show(areas);
-    } else {
-        SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(),
-                                     static_cast<int>(areas.size()));
+    } else if (SDL_UpdateWindowSurfaceRects(window->sdl.get(), areas.data(),
+                                            static_cast<int>(areas.size())) != 0) {
+        return FrameNotShown(*window, "SDL_UpdateWindowSurfaceRects");
     }
     window->needsWhole = false;
     window->lastTarget = target;
+    window->presentFailures = 0;
+    window->retryAt.reset();
 }
 
 }  // namespace win32::host

@@ -5,40 +5,36 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "win32/report.h"
 
 extern char** environ;
 
 namespace win32::host::sdl {
 namespace {
 
-// Each failure is told once a run, on one line: the game goes on without the page.
-void TellOnce(bool& told, const std::string& line) {
-    if (!told) {
-        told = true;
-        std::fprintf(stderr, "korvel: %s\n", line.c_str());
-    }
+// xdg-open could not be started: say why. Only a missing program is a missing package.
+std::string NotStarted(int error) {
+    std::string line = "cannot open the web page: xdg-open could not be started (posix_spawnp: " +
+                       std::string(std::strerror(error)) + ")";
+    if (error == ENOENT)
+        line += "; install xdg-utils (apt-get install xdg-utils)";
+    return line;
 }
-
-bool toldNotStarted = false;
-bool toldFailed = false;
 
 }  // namespace
 
 bool UrlOpener::Open(const std::string& url) {
     Reap();
-    if (url.empty() || url.front() == '-')
-        return false;
     std::string program = "xdg-open";
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
     pid_t child = 0;
     if (const int error = posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ);
         error != 0) {
-        TellOnce(toldNotStarted, "cannot open the web page: xdg-open could not be started (" +
-                                     std::string(std::strerror(error)) +
-                                     "); install xdg-utils (apt-get install xdg-utils)");
+        Report(Trouble::PageNotOpened, NotStarted(error));
         return false;
     }
     running_.push_back(child);
@@ -50,13 +46,13 @@ void UrlOpener::Reap() {
         int status = 0;
         const pid_t result = waitpid(child, &status, WNOHANG);
         if (result == child && WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-            TellOnce(toldNotStarted,
-                     "cannot open the web page: xdg-open could not be started; "
-                     "install xdg-utils (apt-get install xdg-utils)");
+            // The shell's "command not found".
+            Report(Trouble::PageNotOpened, NotStarted(ENOENT));
         } else if (result == child && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
-            TellOnce(toldFailed, "xdg-open could not open the web page (exit status " +
-                                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                                     "); is a web browser installed and set as the default?");
+            Report(Trouble::PageOpenerFailed,
+                   "xdg-open could not open the web page (exit status " +
+                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                       "); is a web browser installed and set as the default?");
         }
         // Gone: reaped now, or by someone else (ECHILD).
         return result == child || (result < 0 && errno != EINTR);

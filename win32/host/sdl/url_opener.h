@@ -16,8 +16,8 @@ public:
     UrlOpener(const UrlOpener&) = delete;
     UrlOpener& operator=(const UrlOpener&) = delete;
 
-    // Starts `xdg-open url`. Refuses an empty address and one starting with '-' (the opener
-    // would read it as an option). False when the opener cannot be started.
+    // Starts `xdg-open url`; `url` is an http or https address (ShellExecuteA opens no other, so
+    // none reads as an option). False when the opener cannot be started.
     bool Open(const std::string& url);
     // Collects openers that have ended, without waiting for the others.
     void Reap();

@@ -13,4 +13,7 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int, bool) {
     return FontFile{IsSongFace(faceUtf8) ? kSongFile : kSansFile, 0};
 }
 
+// Nothing to forget: the answer is always the same.
+void ForgetFontFiles() {}
+
 }  // namespace win32::gdi

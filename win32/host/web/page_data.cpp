@@ -18,19 +18,4 @@ void ToCanvasBytes(const Surface& pixels, const RECT& part, std::vector<std::uin
     }
 }
 
-bool IsWebAddress(const std::string& url) {
-    auto starts = [&](const char* scheme) {
-        const std::size_t n = std::char_traits<char>::length(scheme);
-        if (url.size() <= n)
-            return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = url[i];
-            if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != scheme[i])
-                return false;
-        }
-        return true;
-    };
-    return starts("https://") || starts("http://");
-}
-
 }  // namespace win32::host

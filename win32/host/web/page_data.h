@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "win32/gdi/surface.h"
@@ -12,8 +11,5 @@ namespace win32::host {
 // The canvas's pixel order for a part of a surface: R, G, B, 255 per pixel, row by row. `part`
 // must lie inside the surface.
 void ToCanvasBytes(const Surface& pixels, const RECT& part, std::vector<std::uint8_t>& out);
-
-// Only web addresses go to the browser's window.open (never script, data or file addresses).
-bool IsWebAddress(const std::string& url);
 
 }  // namespace win32::host

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "win32/host/web/page_data.h"
-#include "win32/winmm/wav_format.h"
 
 // What the page offers (korvel_host.js).
 extern "C" {
@@ -142,12 +141,7 @@ void WebHost::RaiseSurface(SurfaceId id) {
     korvel_surface_raise(static_cast<int>(id));
 }
 
-void WebHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
-    const RECT part{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
-                    std::min<LONG>(changed.right, pixels.width),
-                    std::min<LONG>(changed.bottom, pixels.height)};
-    if (part.left >= part.right || part.top >= part.bottom)
-        return;
+void WebHost::Present(SurfaceId id, const Surface& pixels, const RECT& part) {
     ToCanvasBytes(pixels, part, rgba_);
     korvel_surface_present(static_cast<int>(id), part.left, part.top, part.right - part.left,
                            part.bottom - part.top, rgba_.data());
@@ -158,28 +152,26 @@ bool WebHost::PlaySound(const SoundRequest& request) {
         korvel_sound_stop();
         return true;
     }
-    const std::optional<winmm::WavInfo> wav = winmm::ParseWav(request.wav);
-    if (!wav)
-        return false;
+    const PcmSound& sound = request.sound;
     const int mode = request.mode == SoundRequest::Mode::Loop   ? kLoop
                      : request.mode == SoundRequest::Mode::Sync ? kSync
                                                                 : kAsync;
     // The samples' address names the sound: the page converts each one once.
-    const int key = static_cast<int>(reinterpret_cast<std::uintptr_t>(wav->samples.data()));
-    const bool played = korvel_sound_play(key, mode, wav->channels,
-                                          static_cast<int>(wav->sampleRate), wav->bitsPerSample,
-                                          static_cast<int>(wav->frames), wav->samples.data()) != 0;
+    const int key = static_cast<int>(reinterpret_cast<std::uintptr_t>(sound.samples.data()));
+    const bool played =
+        korvel_sound_play(key, mode, sound.channels, static_cast<int>(sound.sampleRate),
+                          sound.bitsPerSample, static_cast<int>(sound.frames),
+                          sound.samples.data()) != 0;
     if (mode == kSync) {
         // The program waits for the whole sound, heard or not (before the first click the
         // browser keeps the page silent): the cues after it keep their time.
-        Block(wav->length);
+        Block(request.length);
     }
     return played || mode == kSync;
 }
 
+// ShellExecuteA hands only http and https addresses this far.
 bool WebHost::OpenUrl(const std::string& url) {
-    if (!IsWebAddress(url))
-        return false;
     korvel_open_url(url.c_str());
     return true;
 }

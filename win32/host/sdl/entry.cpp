@@ -5,9 +5,12 @@
 
 #include "win32/host/host.h"
 #include "win32/kernel/command_line.h"
+#include "win32/report.h"
 #include "win32/win32.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Play(int argc, char** argv) {
     using win32::kernel::CommandLine;
     const CommandLine commandLine = win32::kernel::ParseCommandLine(
         {argv + (argc > 0 ? 1 : 0), static_cast<size_t>(argc > 0 ? argc - 1 : 0)},
@@ -18,8 +21,7 @@ int main(int argc, char** argv) {
             std::fputs(commandLine.text.c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         case CommandLine::Action::Error:
-            std::fprintf(stderr, "%s\n", commandLine.text.c_str());
-            return 2;
+            win32::EndProgram(commandLine.text, 2);
         case CommandLine::Action::Play:
             break;
     }
@@ -32,4 +34,10 @@ int main(int argc, char** argv) {
     win32::host::InstallDefault();
     char emptyCommandLine[] = "";
     return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return win32::EndingOnOutOfMemory([&] { return Play(argc, argv); });
 }

@@ -4,22 +4,26 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <memory>
+#include <span>
+#include <string>
 #include <tuple>
-#include <vector>
 
 #include "win32/gdi/face_names.h"
+#include "win32/report.h"
 
 namespace win32::gdi {
 namespace {
 
 // The CJK serif families to try for the Song faces, best first; the sans is the fallback.
-const std::vector<std::string> kSerifFamilies = {
+// Constant arrays: nothing is allocated before main(), where running out could only abort.
+constexpr std::array<const char*, 5> kSerifFamilies = {
     "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC", "Source Han Serif SC", "serif"};
-const std::vector<std::string> kSansFamilies = {"sans-serif"};
+constexpr std::array<const char*, 1> kSansFamilies = {"sans-serif"};
+using Families = std::span<const char* const>;
 
 // Our own fontconfig configuration rather than the library's global one, loaded for a lookup
 // and freed after it: the answers are kept, the program asks only a few distinct questions, and
@@ -42,17 +46,22 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// The best installed match for the families, or nullopt; with `needCjk` only a face that has
-// Chinese characters counts.
-std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& families,
-                              int weight, bool italic, bool needCjk) {
+// What a lookup found: a file, no installed match, or a fontconfig call that failed (no
+// memory, say), which says nothing about the fonts installed.
+struct Lookup {
+    std::optional<FontFile> file;
+    const char* failedCall = nullptr;
+};
+
+// The best installed match for the families; with `needCjk` only a face that has Chinese
+// characters counts.
+Lookup Match(FcConfig* config, Families families, int weight, bool italic, bool needCjk) {
     Pattern pattern(FcPatternCreate());
-    if (!config || !pattern) {
-        return std::nullopt;
+    if (!pattern) {
+        return Lookup{std::nullopt, "FcPatternCreate"};
     }
-    for (const std::string& family : families) {
-        FcPatternAddString(pattern.get(), FC_FAMILY,
-                           reinterpret_cast<const FcChar8*>(family.c_str()));
+    for (const char* family : families) {
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     }
     FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
@@ -62,68 +71,88 @@ std::optional<FontFile> Match(FcConfig* config, const std::vector<std::string>& 
     }
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) {
-        return std::nullopt;
+        return Lookup{std::nullopt, "FcConfigSubstitute"};
     }
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     Pattern match(FcFontMatch(config, pattern.get(), &result));
     if (!match || result != FcResultMatch) {
-        return std::nullopt;
+        return Lookup{};
     }
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) {
-        return std::nullopt;
+        return Lookup{};
     }
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     if (needCjk) {
         FcCharSet* charset = nullptr;
         if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch ||
             !FcCharSetHasChar(charset, 0x4E00) || !FcCharSetHasChar(charset, 0x5B8B)) {
-            return std::nullopt;
+            return Lookup{};
         }
     }
-    return FontFile{reinterpret_cast<const char*>(file), index};
+    return Lookup{FontFile{reinterpret_cast<const char*>(file), index}};
 }
+
+// The answers so far, until the layer's reset (ForgetFontFiles); what the player was told is
+// the layer's report state's.
+struct Lookups {
+    std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> answers;
+};
+Lookups lookups;
 
 // Without a Chinese font every label of the game is boxes: the player is told once what to
 // install, and the game goes on with whatever font there is.
 void WarnNoChineseFont() {
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        std::fputs(
-            "Korvel: no font with Chinese characters (lang zh-cn) is installed, so the labels show "
-            "as boxes; install fonts-wqy-zenhei or fonts-noto-cjk\n",
-            stderr);
-    }
+    Report(Trouble::NoChineseFont,
+           "no font with Chinese characters (lang zh-cn) is installed, so the labels show as "
+           "boxes; install fonts-wqy-zenhei or fonts-noto-cjk");
+}
+
+// A failed call is no answer about the fonts: it is asked again at the next use.
+void WarnLookupFailed(const char* call) {
+    Report(Trouble::FontLookupFailed, std::string("fontconfig could not look up a font (") + call +
+                                          " failed); text is drawn as boxes until it can");
 }
 
 }  // namespace
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
     // fontconfig is asked once per distinct request: fonts are created on every paint.
-    static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> cache;
+    auto& cache = lookups.answers;
     bool song = IsSongFace(faceUtf8);
     auto key = std::make_tuple(song ? "song" : "sans", weight, italic);
-    auto found = cache.find(key);
-    if (found != cache.end()) {
-        return found->second;
+    if (auto cached = cache.find(key); cached != cache.end()) {
+        return cached->second;
     }
     const Config config;
-    std::optional<FontFile> file;
+    if (!config.config) {
+        WarnLookupFailed("FcInitLoadConfigAndFonts");
+        return std::nullopt;
+    }
+    Lookup found;
     if (song) {
-        file = Match(config.config, kSerifFamilies, weight, italic, true);
+        found = Match(config.config, kSerifFamilies, weight, italic, true);
     }
-    if (!file) {
-        file = Match(config.config, kSansFamilies, weight, italic, true);
+    if (!found.file && !found.failedCall) {
+        found = Match(config.config, kSansFamilies, weight, italic, true);
     }
-    if (!file) {
+    if (!found.file && !found.failedCall) {
         WarnNoChineseFont();
-        file = Match(config.config, kSansFamilies, weight, italic, false);
+        found = Match(config.config, kSansFamilies, weight, italic, false);
     }
+    if (found.failedCall) {
+        WarnLookupFailed(found.failedCall);
+        return std::nullopt;
+    }
+    const std::optional<FontFile>& file = found.file;
     cache.emplace(key, file);
     return file;
+}
+
+void ForgetFontFiles() {
+    lookups = Lookups{};
 }
 
 }  // namespace win32::gdi

@@ -1,19 +1,25 @@
 // Code page 936 characters through iconv.
 #include <iconv.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "win32/kernel/gbk_characters.h"
+#include "win32/report.h"
 
 namespace win32 {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Opened at its first use, and again at the next use after a failed open: one failure (no
+// memory for a moment) costs the characters of one call, not Chinese text for the whole run.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : to_(to), from_(from) {}
     ~Converter() {
         if (Valid()) {
             iconv_close(handle_);
@@ -22,11 +28,9 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
     // Converts all of `in` into `out`; false if iconv refused it (nothing useful in `out`).
     bool Convert(std::string_view in, char* out, std::size_t outSize, std::size_t& written) {
-        if (!Valid()) {
+        if (!Open()) {
             return false;
         }
         iconv(handle_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
@@ -40,7 +44,26 @@ public:
     }
 
 private:
-    iconv_t handle_;
+    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    bool Open() {
+        if (Valid()) {
+            return true;
+        }
+        handle_ = iconv_open(to_, from_);
+        if (!Valid()) {
+            const int error = errno;
+            Report(Trouble::NoConverter, std::string("no code page 936 converter (iconv_open ") +
+                                             from_ + " to " + to_ + ": " + std::strerror(error) +
+                                             "); Chinese text shows as boxes until one opens");
+            return false;
+        }
+        return true;
+    }
+
+    const char* to_;
+    const char* from_;
+    iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
 };
 
 Converter& GbkToUtf32() {

@@ -1,0 +1,50 @@
+// The wraps of the SDL host's calls that make and show its windows.
+#include <SDL.h>
+
+#include "tests/support/failing_calls.h"
+
+using failing_calls::Call;
+using failing_calls::NextFails;
+
+extern "C" {
+
+SDL_Window* __real_SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags);
+SDL_Window* __wrap_SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    if (NextFails(Call::SdlCreateWindow)) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    return __real_SDL_CreateWindow(title, x, y, w, h, flags);
+}
+
+SDL_Surface* __real_SDL_GetWindowSurface(SDL_Window* window);
+SDL_Surface* __wrap_SDL_GetWindowSurface(SDL_Window* window) {
+    if (NextFails(Call::SdlGetWindowSurface)) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    return __real_SDL_GetWindowSurface(window);
+}
+
+int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
+int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    if (NextFails(Call::SdlUpdateWindowSurfaceRects))
+        return SDL_SetError("the display refused the image");
+    std::vector<failing_calls::Rect> update;
+    for (int i = 0; i < count; ++i)
+        update.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    failing_calls::UpdatedRects().push_back(update);
+    return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
+}
+
+int __real_SDL_ConvertPixels(int width, int height, Uint32 fromFormat, const void* from,
+                             int fromPitch, Uint32 toFormat, void* to, int toPitch);
+int __wrap_SDL_ConvertPixels(int width, int height, Uint32 fromFormat, const void* from,
+                             int fromPitch, Uint32 toFormat, void* to, int toPitch) {
+    if (NextFails(Call::SdlConvertPixels))
+        return SDL_OutOfMemory();
+    return __real_SDL_ConvertPixels(width, height, fromFormat, from, fromPitch, toFormat, to,
+                                    toPitch);
+}
+
+}  // extern "C"
