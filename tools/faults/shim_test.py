@@ -45,7 +45,8 @@ check("the display's calls are not made headless", counts.get("SDL_CreateWindow"
 
 last = counts.get("FT_Load_Glyph", 0)
 done, after, fired = run(f"FT_Load_Glyph:{last}")
-check("the last use fires", fired and after.get("FT_Load_Glyph") == last, after)
+# After the failure the program may try again: more uses, never fewer.
+check("the last use fires", fired and after.get("FT_Load_Glyph", 0) >= last, after)
 done, after, fired = run(f"FT_Load_Glyph:{last + 1}")
 check("a use beyond the last does not", not fired, after)
 
