@@ -702,8 +702,8 @@ def table(results, counts):
 
 # --- The headless host ------------------------------------------------------------------------
 # The same shim under a test binary of the headless host (tests/program: the whole program from
-# WinMain in virtual time). No display: SDL is not called, so fontconfig, FreeType, iconv,
-# operator new and malloc are what fail. A run's checks may fail with the fault (that is the
+# WinMain in virtual time). No display: SDL is not called, so fontconfig, FreeType and iconv
+# are what fail. A run's checks may fail with the fault (that is the
 # fault's doing); what counts is how it ends: through (the test binary's own exit, 0 or 1),
 # crash, abort, hang (60 s) or leak.
 
@@ -747,8 +747,10 @@ def run_headless(options):
     reference = headless_run((binary, shim, options.filter, None, 0))
     if reference["outcome"] != "plays on" or reference["code"] != 0:
         sys.exit(f"fault_driver: the headless tests fail without a fault: {reference}")
+    # malloc and operator new are left to the real program's runs: here the test binary's own
+    # harness (gtest) allocates through them too, and would take most failures.
     counts = {name: (0, count) for name, count in reference["counts"].items()
-              if count and not name.startswith("SDL_")}
+              if count and not name.startswith("SDL_") and name not in ("malloc", "operator_new")}
     jobs = [(binary, shim, options.filter, call, k) for _, call, k, _ in all_jobs(counts, options)]
     with multiprocessing.Pool(options.workers) as pool:
         results = pool.map(headless_run, jobs)
