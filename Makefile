@@ -21,6 +21,7 @@ SOAK_TEST_HOURS ?= $(shell [ $(JOBS) -gt 2 ] && echo $(JOBS) || echo 2)
 FAULTS_MAX_K ?= 40
 FAULTS_TEST_SECONDS ?= 150
 FAULTS_SEED ?= 1
+FAULTS_HEADLESS_TEST_MAX_K ?= 4
 
 # Only the game: no tests, no benchmarks, none of the test tools.
 play: deps-play
@@ -101,18 +102,21 @@ test-soak: build-asan
 FAULT_DRIVER = python3 tools/faults/fault_driver.py --program build/korvel \
   --shim build/tools/faults/libkorvel_faults.so --asan-program build-asan/korvel \
   --asan-shim build-asan/tools/faults/libkorvel_faults_no_malloc.so --max-k $(FAULTS_MAX_K)
-# The headless host: the same shim under the whole-program tests in virtual time (seconds).
-FAULT_HEADLESS = python3 tools/faults/fault_driver.py --headless build/tests/program/program_tests \
-  --headless-shim build/tools/faults/libkorvel_faults.so --filter 'FlowTest.*:*DialogTest.*' \
-  --max-k $(FAULTS_MAX_K)
+# The headless host: the same shim under the whole-program tests in virtual time, in the
+# sanitizer build (make test: at most FAULTS_HEADLESS_TEST_MAX_K k per call).
+FAULT_HEADLESS = python3 tools/faults/fault_driver.py \
+  --headless build-asan/tests/program/program_tests \
+  --headless-shim build-asan/tools/faults/libkorvel_faults_no_malloc.so \
+  --filter 'FlowTest.*:*DialogTest.*'
 faults: build build-asan
-	@$(FAULT_HEADLESS) --table build/faults-headless-table.md; headless=$$?; \
+	@$(FAULT_HEADLESS) --max-k $(FAULTS_MAX_K) --table build/faults-headless-table.md; headless=$$?; \
 	$(FAULT_DRIVER) --table build/faults-table.md --results build/faults-runs.jsonl; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "faults: skipped"; else echo "tables: build/faults-table.md," \
 	  "build/faults-headless-table.md"; [ $$rc -eq 0 ] && exit $$headless; exit $$rc; fi
 
 test-faults: build build-asan
-	@$(FAULT_HEADLESS) --table build/faults-headless-table.md; headless=$$?; \
+	@$(FAULT_HEADLESS) --max-k $(FAULTS_HEADLESS_TEST_MAX_K) --table build/faults-headless-sample.md; \
+	headless=$$?; \
 	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --seed $(FAULTS_SEED) --table build/faults-sample.md; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-faults: skipped"; exit $$headless; \
 	  elif [ $$rc -ne 0 ]; then exit $$rc; fi; exit $$headless
