@@ -89,13 +89,16 @@ fuzz: build-fuzz
 test-fuzz: build-fuzz
 	bash fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS) $(JOBS)
 
+# A failing session leaves its demo in build-asan/soak-demos/ (korvel --replay shows it).
 soak: build-asan
+	mkdir -p build-asan/soak-demos
 	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(HOURS) \
-	  --workers $(JOBS) --base $(SEED)
+	  --workers $(JOBS) --base $(SEED) --demo-dir build-asan/soak-demos
 
 test-soak: build-asan
+	mkdir -p build-asan/soak-demos
 	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(SOAK_TEST_HOURS) \
-	  --workers $(JOBS) --base $(SEED)
+	  --workers $(JOBS) --base $(SEED) --demo-dir build-asan/soak-demos
 
 # One external call failing at its k-th use (the shim), a whole game played under Xvfb per run:
 # malloc on the plain build, every other call on the sanitizer build (leaks). Exit code 77: skip.
@@ -141,7 +144,8 @@ clean:
 	rm -rf build build-asan build-windows build-package build-fuzz build-web
 
 # The browser build: build-web/ holds the page (index.html, page.js, korvel.js, korvel.wasm,
-# fonts/); `make serve` shows it on localhost. Debian's emscripten runs its tools with the
+# fonts/, sw.js, the manifest and icons, each with .br and .gz beside it); `make serve` shows it
+# on localhost, sending the compressed copies to browsers that take them. Debian's emscripten runs its tools with the
 # machine's node, which may need NODE_PATH to find Debian's acorn.
 WEB_PORT ?= 8080
 .PHONY: web serve deps-web bench-web
@@ -156,7 +160,7 @@ web: deps-web
 
 serve: web
 	@echo "Korvel: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+	python3 cmake/web/serve.py $(WEB_PORT) build-web
 
 bench-web: build web
 	bash bench/web_bench.sh

@@ -1,6 +1,8 @@
-// The browser build's figures, reported and not asserted: what the page transfers (raw and
-// compressed), the time from navigation to the first painted title screen, the renderer's CPU
-// on the title screen and while playing, and the step period.
+// The browser build's figures, reported and not asserted: what a first visit transfers (each
+// file raw, gzip -9 and brotli -q 11, as build-web/ holds them beside the file), the time from
+// navigation to the first title-screen pixels over two throttled networks, the renderer's CPU
+// on the title screen and while playing against bare pages that only wake as often, and the
+// step period.
 // usage: node bench/web_bench.js BUILD_DIR CHROMIUM      (bench/web_bench.sh sets it up)
 'use strict';
 const fs = require('fs');
@@ -11,82 +13,120 @@ const {serve, launch, waitFor, pagePoint} = require('../tests/web/page_driver');
 const [buildDir, chromium] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
-const kb = (n) => (n / 1024).toFixed(1).padStart(8) + ' KB';
+const kb = (n) => (n / 1024).toFixed(1);
 
 function transferSizes(loaded) {
-  console.log('Files the page loads (raw / gzip -9 / brotli):');
-  let raw = 0, gzip = 0, brotli = 0;
+  console.log('\nWhat a first visit loads (KB):\n\n| file | raw | gzip -9 | brotli |\n|---|---|---|---|');
+  const total = [0, 0, 0];
   for (const name of loaded) {
-    const bytes = fs.readFileSync(path.join(buildDir, name));
-    const g = zlib.gzipSync(bytes, {level: 9}).length;
-    const b = zlib.brotliCompressSync(bytes).length;
-    raw += bytes.length; gzip += g; brotli += b;
-    console.log(`  ${name.padEnd(24)}${kb(bytes.length)}${kb(g)}${kb(b)}`);
+    const file = path.join(buildDir, name);
+    const bytes = fs.readFileSync(file);
+    const sized = (suffix, make) => (fs.existsSync(file + suffix) ? fs.statSync(file + suffix).size : make(bytes).length);
+    const sizes = [bytes.length, sized('.gz', (b) => zlib.gzipSync(b, {level: 9})),
+                   sized('.br', (b) => zlib.brotliCompressSync(b))];
+    sizes.forEach((s, i) => { total[i] += s; });
+    console.log(`| ${name} | ${sizes.map(kb).join(' | ')} |`);
   }
-  console.log(`  ${'total'.padEnd(24)}${kb(raw)}${kb(gzip)}${kb(brotli)}   (goal: under 1 MB compressed)`);
+  console.log(`| **total** | ${total.map(kb).join(' | ')} |`);
 }
 
-// CPU seconds of the renderer process that shows `page`, from the browser's process list.
-async function rendererCpu(browser, page) {
+// CPU seconds of all renderer processes (the bench keeps one page open while it counts).
+async function rendererCpu(browser) {
   const session = await browser.target().createCDPSession();
   const {processInfo} = await session.send('SystemInfo.getProcessInfo');
   await session.detach();
-  // The renderers of all open pages: the bench keeps one page open while it counts.
   return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
 }
 
-// The renderers' CPU over `seconds`, and of it the page's main thread busy in tasks (its
-// script, the wasm, painting) and in script alone, from the page's own metrics.
+// The renderers' CPU over `seconds` as a share of one core, and of it the page's main thread
+// busy in tasks and in script.
 async function cpuOver(browser, page, seconds) {
-  const before = await rendererCpu(browser, page);
-  const metricsBefore = await page.metrics();
+  const before = await rendererCpu(browser);
+  const m0 = await page.metrics();
   await sleep(seconds * 1000);
-  const after = await rendererCpu(browser, page);
-  const metricsAfter = await page.metrics();
-  const share = (a, b) => (100 * (a - b) / seconds).toFixed(3) + ' %';
-  return `${share(after, before)} (main thread in tasks ` +
-         `${share(metricsAfter.TaskDuration, metricsBefore.TaskDuration)}, in script ` +
-         `${share(metricsAfter.ScriptDuration, metricsBefore.ScriptDuration)})`;
+  const after = await rendererCpu(browser);
+  const m1 = await page.metrics();
+  const share = (a, b) => 100 * (a - b) / seconds;
+  return {renderer: share(after, before), tasks: share(m1.TaskDuration, m0.TaskDuration),
+          script: share(m1.ScriptDuration, m0.ScriptDuration)};
+}
+const pct = (v) => v.toFixed(2) + ' %';
+function cpuRow(name, c) {
+  console.log(`| ${name} | ${pct(c.renderer)} | ${pct(c.tasks)} | ${pct(c.script)} |`);
+}
+
+// Navigation to the first title pixels over a throttled network, in a fresh profile each time
+// (no cache, no service worker).
+async function firstPixels(browser, url, mbit, rtt, loads) {
+  const times = [];
+  for (let i = 0; i < loads; i++) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const client = await page.target().createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions', {
+      offline: false, latency: rtt, downloadThroughput: mbit * 1e6 / 8, uploadThroughput: mbit * 1e6 / 8});
+    await page.goto(url);
+    await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the title screen', 60000);
+    times.push(await page.evaluate(() => Korvel.firstPresentAt));
+    await context.close();
+  }
+  return times;
 }
 
 async function main() {
   const server = await serve(buildDir);
   const {browser, close} = await launch(chromium);
   try {
-    // What a page costs that only wakes every 60 ms (the title screen's hover timer), alone in
-    // the browser, for scale.
-    const bare = await browser.newPage();
-    await bare.setContent('<script>setInterval(function() {}, 60);</script>');
+    // The files of a first visit, as the page asked for them.
+    let context = await browser.createBrowserContext();
+    let page = await context.newPage();
+    await page.goto(server.url);
+    await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the title screen', 30000);
+    // A page with a service worker: wait until it has filled its cache (at most 5 s).
+    await page.evaluate(() => Promise.race([navigator.serviceWorker.ready,
+                                            new Promise((resolve) => setTimeout(resolve, 5000))]));
     await sleep(1000);
-    console.log(`Renderer CPU, a bare page with a 60 ms timer and nothing else (10 s): ${await cpuOver(browser, bare, 10)}`);
-    await bare.close();
+    const loaded = await page.evaluate(() => ['index.html'].concat(performance.getEntriesByType('resource')
+        .map((e) => new URL(e.name).pathname.slice(1)).filter((n) => n && !n.startsWith('data:'))));
+    await context.close();
+    // The service worker fills its cache with the same files and the manifest and icon: they count.
+    transferSizes([...new Set(loaded.concat(['sw.js', 'manifest.webmanifest', 'icon-256.png']
+        .filter((f) => fs.existsSync(path.join(buildDir, f)))))]);
 
-    const page = await browser.newPage();
-    await page.setCacheEnabled(false);
-    const firstPaint = [];
-    let loaded = [];
-    for (let i = 0; i < 5; i++) {
-      await page.goto(server.url);
-      await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the title screen');
-      // The first present, then the frame that shows it.
-      firstPaint.push(await page.evaluate(() => new Promise((resolve) => {
-        const at = Korvel.firstPresentAt;
-        requestAnimationFrame(() => resolve([at, performance.now()]));
-      })));
-      loaded = await page.evaluate(() => ['index.html'].concat(performance.getEntriesByType('resource')
-          .map((e) => new URL(e.name).pathname.slice(1)).filter((n) => n && !n.startsWith('data:'))));
+    console.log('\nNavigation to the first title-screen pixels (3 loads each, fresh profile):\n');
+    for (const [mbit, rtt] of [[1.6, 150], [10, 40]]) {
+      const t = await firstPixels(browser, server.url, mbit, rtt, 3);
+      console.log(`- ${mbit} Mbit/s, ${rtt} ms round trip: median ${median(t).toFixed(0)} ms ` +
+                  `(${t.map((v) => v.toFixed(0)).join(', ')})`);
     }
-    transferSizes([...new Set(loaded)]);
-    console.log(`Navigation to the first title-screen pixels: median ${median(firstPaint.map((p) => p[0])).toFixed(0)} ms, ` +
-                `to the frame that shows them ${median(firstPaint.map((p) => p[1])).toFixed(0)} ms ` +
-                `(5 loads, no cache; goal: under 300 ms)`);
 
+    console.log('\nRenderer CPU (share of one core), one page open at a time:\n\n' +
+                '| page | renderer | main thread, tasks | script |\n|---|---|---|---|');
+    const bare = async (html, seconds) => {
+      const p = await browser.newPage();
+      await p.setContent(html);
+      await sleep(1000);
+      const c = await cpuOver(browser, p, seconds);
+      await p.close();
+      return c;
+    };
+    const empty60 = await bare('<script>setInterval(function() {}, 60);</script>', 10);
+    cpuRow('an empty page with a 60 ms timer', empty60);
+    const rect200 = await bare('<canvas width="800" height="600"></canvas><script>var c = document.querySelector(' +
+        '"canvas").getContext("2d"), n = 0; setInterval(function() { c.fillStyle = n++ % 2 ? "#0f0" : "#000"; ' +
+        'c.fillRect(n % 40 * 20, 300, 20, 20); }, 200);</script>', 8);
+    cpuRow('a page whose 200 ms timer draws one rectangle', rect200);
+
+    page = await browser.newPage();
+    await page.goto(server.url);
+    await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the title screen', 30000);
     const away = await pagePoint(page, 5, 5);
     await page.mouse.move(away.x, away.y);
     await sleep(2000);
-    console.log(`Renderer CPU, title screen (pointer over the window, 10 s): ${await cpuOver(browser, page, 10)}`);
+    const title = await cpuOver(browser, page, 10);
+    cpuRow('title screen (pointer over the window: the 60 ms hover timer)', title);
 
-    // Steps: each one presents the board's changed cells; the first present of a step is its time.
     await page.evaluate(() => {
       window.stepTimes = [];
       const present = Korvel.present;
@@ -101,23 +141,17 @@ async function main() {
     const start = await pagePoint(page, 395, 267);
     await page.mouse.click(start.x, start.y);
     await waitFor(page, () => /得分/.test(document.title), 'play', 10000);
-    await sleep(500);
-    console.log(`Renderer CPU, playing (8 s): ${await cpuOver(browser, page, 8)}`);
+    await sleep(2500);
+    const playing = await cpuOver(browser, page, 8);
+    cpuRow('playing', playing);
+    console.log(`\nTitle screen / empty 60 ms page: ${(title.renderer / empty60.renderer).toFixed(2)}x ` +
+                `(goal at most 1.5x); playing / 200 ms rectangle page: ` +
+                `${(playing.renderer / rect200.renderer).toFixed(2)}x (goal at most 1.5x)`);
     const times = await page.evaluate(() => window.stepTimes);
     const periods = times.slice(1).map((t, i) => t - times[i]).filter((p) => p > 150 && p < 250);
     const sorted = [...periods].sort((a, b) => a - b);
     console.log(`Step period over ${periods.length} steps: median ${median(periods).toFixed(2)} ms, ` +
-                `min ${sorted[0].toFixed(2)}, max ${sorted[sorted.length - 1].toFixed(2)} ms ` +
-                `(goal: median within 1 ms of 200 ms)`);
-
-    // The game-over dialog waits for input with no timer running: the page should sleep.
-    for (let i = 0; i < 80 && !(await page.evaluate(() => [...Korvel.surfaces.values()].some(
-        (s) => !s.decorated && s.frame.style.display !== 'none'))); i++) {
-      await page.keyboard.press('ArrowUp');
-      await sleep(250);
-    }
-    await sleep(1000);
-    console.log(`Renderer CPU, the game-over dialog (nothing changes, 8 s): ${await cpuOver(browser, page, 8)}`);
+                `min ${sorted[0].toFixed(2)}, max ${sorted[sorted.length - 1].toFixed(2)} ms`);
   } finally {
     await close();
     server.stop();

@@ -31,3 +31,7 @@ set(FT_DISABLE_HARFBUZZ ON CACHE BOOL "" FORCE)
 set(FT_DISABLE_BROTLI ON CACHE BOOL "" FORCE)
 set(SKIP_INSTALL_ALL ON CACHE BOOL "" FORCE)
 add_subdirectory(${KORVEL_FREETYPE_DIR} ${PROJECT_BINARY_DIR}/freetype-build EXCLUDE_FROM_ALL)
+# Only the modules the program's fonts need (korvel_ftmodule.h), built for size.
+target_compile_definitions(freetype PRIVATE FT_CONFIG_MODULES_H="korvel_ftmodule.h")
+target_include_directories(freetype PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_options(freetype PRIVATE -Oz)

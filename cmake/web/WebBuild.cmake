@@ -1,11 +1,12 @@
 # The browser build (emscripten, see `make web`): the game's own sources (cmake/GameSources.cmake)
 # and the win32/ layer on the web host (win32/, KORVEL_HOST=web), FreeType from Debian's source,
 # the resources (res/) and two cut fonts, as a static page in the build folder: index.html,
-# page.js, korvel.js, korvel.wasm, fonts/.
+# page.js, korvel.js, korvel.wasm, fonts/, sw.js, the manifest and icons, each with .br and .gz
+# beside it.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(KORVEL_PYFTSUBSET NAMES pyftsubset REQUIRED)
 set(KORVEL_SANS_FONT /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc CACHE FILEPATH
-    "WenQuanYi Zen Hei, the face the desktop build resolves 黑体 to")
+    "WenQuanYi Zen Hei (its Mono face), the face the desktop build resolves 黑体 to")
 set(KORVEL_SONG_FONT /usr/share/fonts/truetype/arphic/uming.ttc CACHE FILEPATH
     "AR PL UMing, the face the desktop build resolves 宋体 to")
 foreach(font ${KORVEL_SANS_FONT} ${KORVEL_SONG_FONT})
@@ -17,6 +18,23 @@ set(web_dir ${PROJECT_SOURCE_DIR}/cmake/web)
 set(web_host_dir ${PROJECT_SOURCE_DIR}/win32/host/web)
 
 include(${web_dir}/FreeType.cmake)
+
+# ---- the Closure Compiler for korvel.js (npm, at the version cmake/web/closure/ pins) --------
+set(closure_dir ${PROJECT_BINARY_DIR}/closure)
+set(KORVEL_CLOSURE ${closure_dir}/node_modules/.bin/google-closure-compiler)
+set(closure_lock ${web_dir}/closure/package-lock.json)
+if(NOT EXISTS ${KORVEL_CLOSURE} OR ${closure_lock} IS_NEWER_THAN ${KORVEL_CLOSURE})
+  find_program(KORVEL_NPM npm REQUIRED)
+  file(COPY ${web_dir}/closure/package.json ${closure_lock} DESTINATION ${closure_dir})
+  message(STATUS "Installing the Closure Compiler (npm ci in ${closure_dir})")
+  execute_process(COMMAND ${KORVEL_NPM} ci --no-audit --no-fund --loglevel=error
+                  WORKING_DIRECTORY ${closure_dir} RESULT_VARIABLE installed
+                  OUTPUT_QUIET ERROR_VARIABLE install_error)
+  if(NOT installed EQUAL 0 OR NOT EXISTS ${KORVEL_CLOSURE})
+    message(FATAL_ERROR "npm ci could not install the Closure Compiler: ${install_error}")
+  endif()
+  file(TOUCH ${KORVEL_CLOSURE})
+endif()
 
 # ---- the game's sources with their literals in code page 936 (clang has no -fexec-charset) --
 set(gbk_dir ${PROJECT_BINARY_DIR}/gbk)
@@ -40,6 +58,9 @@ set(game_sources ${game_copies})
 list(FILTER game_sources INCLUDE REGEX "\\.cpp$")
 
 # ---- the program: those copies, the page's main() and the layer on the web host --------------
+# Built for size: the download is most of the time to the first screen, and the program's own
+# work per step is small.
+add_compile_options(-Oz)
 add_subdirectory(res)
 add_subdirectory(win32)
 add_executable(korvel ${game_sources} $<TARGET_OBJECTS:korvel_entry>)
@@ -49,8 +70,14 @@ target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
 korvel_warnings(korvel)
 target_link_libraries(korvel PRIVATE korvel_host_web korvel_win32)
 set(link_options
+  -Oz
+  # The program's script minified; the page reaches it by quoted names (korvel_host.js, page.js).
+  --closure 1
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
+  # Code that never waits is left as it is: FreeType, and the layer's drawing (cmake/web/
+  # asyncify-never-waits.txt says why each may stay out).
+  "-sASYNCIFY_REMOVE=@${web_dir}/asyncify-never-waits.txt"
   # The unwound stack of a nested modal loop (a dialog's, a message box's) fits here.
   -sASYNCIFY_STACK_SIZE=65536
   # As on the platform, nothing lives in the lowest 64 KB: a pointer there is an integer
@@ -60,12 +87,14 @@ set(link_options
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']
+  -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency']
   --js-library ${web_host_dir}/korvel_host.js)
 string(JOIN " " link_flags ${link_options})
+set_property(TARGET korvel PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${KORVEL_CLOSURE}")
 set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
-  LINK_DEPENDS ${web_host_dir}/korvel_host.js)
+  LINK_DEPENDS "${web_host_dir}/korvel_host.js;${web_dir}/asyncify-never-waits.txt")
 
 # ---- the page and its fonts --------------------------------------------------------------------
 set(font_text ${PROJECT_BINARY_DIR}/font-characters.txt)
@@ -79,31 +108,24 @@ add_custom_command(
   COMMENT "Listing the characters the program draws"
   VERBATIM)
 set(fonts)
-foreach(pair "sans;${KORVEL_SANS_FONT}" "song;${KORVEL_SONG_FONT}")
+# The face inside each collection: 黑体 is fixed-pitch, as WenQuanYi Zen Hei Mono (face 1) is.
+foreach(pair "sans;${KORVEL_SANS_FONT};1" "song;${KORVEL_SONG_FONT};0")
   list(GET pair 0 name)
   list(GET pair 1 source)
+  list(GET pair 2 face_number)
   set(out ${PROJECT_BINARY_DIR}/fonts/korvel-${name}.ttf)
   # The hinting tables stay, and the text holds the auto-hinter's reference characters
   # (font_text.py), so glyphs are hinted as from the full font; embedded bitmaps go (the layer
   # never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=0 --text-file=${font_text}
+    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=${face_number} --text-file=${font_text}
             --output-file=${out} --layout-features=* --notdef-outline --name-IDs=*
             --name-languages=* --hinting --drop-tables+=BDF,FFTM
     DEPENDS ${font_text} ${source}
     COMMENT "Cutting ${source} to the program's characters"
     VERBATIM)
   list(APPEND fonts ${out})
-endforeach()
-set(page_files)
-foreach(file index.html page.js)
-  add_custom_command(
-    OUTPUT ${PROJECT_BINARY_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${web_host_dir}/${file} ${PROJECT_BINARY_DIR}/${file}
-    DEPENDS ${web_host_dir}/${file}
-    VERBATIM)
-  list(APPEND page_files ${PROJECT_BINARY_DIR}/${file})
 endforeach()
 # Both licences allow cut fonts to be passed on, with their terms beside them (the page never
 # loads these).
@@ -117,4 +139,18 @@ foreach(pair "wqy-zenhei;fonts-wqy-zenhei" "arphic-uming;fonts-arphic-uming")
     DEPENDS /usr/share/doc/${package}/copyright VERBATIM)
   list(APPEND font_licences ${out})
 endforeach()
-add_custom_target(korvel_page ALL DEPENDS ${fonts} ${page_files} ${font_licences})
+# The page's own files, the manifest, icons and service worker, and each file compressed beside
+# it (cmake/web/finish_page.js).
+find_program(KORVEL_NODE NAMES node nodejs REQUIRED)
+set(page_templates ${web_host_dir}/index.html ${web_host_dir}/page.js ${web_host_dir}/sw.js
+    ${web_host_dir}/manifest.webmanifest)
+set(icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/page.stamp ${PROJECT_BINARY_DIR}/index.html
+         ${PROJECT_BINARY_DIR}/page.js ${PROJECT_BINARY_DIR}/sw.js
+  COMMAND ${KORVEL_NODE} ${web_dir}/finish_page.js ${web_host_dir} ${icon_dir} ${PROJECT_BINARY_DIR}
+  DEPENDS ${page_templates} ${web_dir}/finish_page.js ${fonts} korvel
+          ${icon_dir}/scalable/apps/korvel.svg ${icon_dir}/256x256/apps/korvel.png
+  COMMENT "Writing the page, its service worker and the compressed copies"
+  VERBATIM)
+add_custom_target(korvel_page ALL DEPENDS ${PROJECT_BINARY_DIR}/page.stamp ${font_licences})

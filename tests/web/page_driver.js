@@ -7,11 +7,12 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-// python3 -m http.server on a port the system picks; resolves with {url, stop}.
+// cmake/web/serve.py (as `make serve`: the compressed copies where the browser takes them) on a
+// port the system picks; resolves with {url, stop}.
 function serve(directory) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                     '--directory', directory],
+    const script = path.join(__dirname, '..', '..', 'cmake', 'web', 'serve.py');
+    const server = spawn('python3', ['-u', script, '0', directory],
                          {stdio: ['ignore', 'pipe', 'pipe']});
     let output = '';
     const timer = setTimeout(() => fail(new Error('http.server did not start: ' + output)), 10000);
@@ -75,12 +76,14 @@ async function mainPixels(page, focused = false) {
   return {width: got.width, height: got.height, data: Buffer.from(got.data, 'base64')};
 }
 
-// A screen point (the program's coordinates) of the main window's client point.
-async function pagePoint(page, clientX, clientY) {
-  return page.evaluate((x, y) => {
-    const box = Korvel.surfaces.get(Korvel.captionSurface).canvas.getBoundingClientRect();
-    return {x: box.left + x + 0.5, y: box.top + y + 0.5};
-  }, clientX, clientY);
+// The page point (CSS pixels) at the middle of a window's client pixel (the main window's, or
+// that of the surface `id`), as the page scales it; `at` 0.5 is the middle, 0 its left top.
+async function pagePoint(page, clientX, clientY, id = 0, at = 0.5) {
+  return page.evaluate((x, y, id, at) => {
+    const c = Korvel.surfaces.get(id || Korvel.captionSurface).canvas;
+    const box = c.getBoundingClientRect();
+    return {x: box.left + (x + at) * box.width / c.width, y: box.top + (y + at) * box.height / c.height};
+  }, clientX, clientY, id, at);
 }
 
 module.exports = {serve, launch, waitFor, mainPixels, pagePoint};

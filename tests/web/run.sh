@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser build in headless Chromium: builds the page (build-web/, as `make web` does),
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
-# npm; it starts the machine's chromium and downloads no browser).
+# npm; it starts the machine's chromium and downloads no browser): the desktop game
+# (web_test.js), the phone (phone_test.js), and the page's life: hidden tab, loading, failure
+# pages, offline (page_life_test.js).
 # usage: run.sh REFERENCE_FRAMES_TOOL        exit 77: skipped (emscripten or chromium missing)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,4 +36,11 @@ fi
   exit 1
 }
 "$1" "$work"
-node "$here/web_test.js" "$build" "$work" "$chromium"
+status=0
+node "$here/web_test.js" "$build" "$work" "$chromium" || status=1
+# The phone's screenshots stay for a look when KORVEL_WEB_SHOTS names a folder.
+shots=${KORVEL_WEB_SHOTS:-$work}
+mkdir -p "$shots"
+node "$here/phone_test.js" "$build" "$shots" "$chromium" || status=1
+node "$here/page_life_test.js" "$build" "$chromium" || status=1
+exit $status

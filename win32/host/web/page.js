@@ -1,16 +1,22 @@
 // The page's side of the web host: a small desktop of window frames (a title bar with the
 // caption and a close box, around a canvas that shows the surface's pixels), DOM input turned
-// into the host's events for the window that has the focus, sound through Web Audio, and the
-// page shown when the program has ended. korvel_host.js calls into `Korvel`; korvel.js (the
-// program) starts once the two fonts are in its file system.
+// into the host's events for the window that has the focus (keys, pointer, touch swipes, the
+// on-screen pad, gamepads), sound through Web Audio, the layer's clock (stopped while the tab
+// is hidden), loading with progress, and the page shown when the program has ended.
+// korvel_host.js calls into `Korvel`; korvel.js (the program) starts once the wasm and the two
+// fonts are here. The failure pages are index.html's (korvelFailed), so that they show even
+// when this file is missing.
 'use strict';
 
 var Korvel = {
-  TITLE: 24,   // title bar height, page pixels
+  TITLE: 24,   // title bar height, page pixels (32 on touch screens)
   BORDER: 1,
+  SWIPE: 24,   // page pixels a finger moves before it steers
   // The host's event kinds, in the order of win32::host::InputEvent::Kind.
   MOUSE_MOVE: 0, MOUSE_DOWN: 1, MOUSE_UP: 2, KEY_DOWN: 3, KEY_UP: 4, CLOSE: 5, MOVED: 7,
   FOCUS: 8,
+  VK_RETURN: 0x0D, VK_ESCAPE: 0x1B, VK_CONTROL: 0x11,
+  VK_LEFT: 0x25, VK_UP: 0x26, VK_RIGHT: 0x27, VK_DOWN: 0x28,
 
   events: [],
   waker: null,
@@ -23,17 +29,41 @@ var Korvel = {
   zNext: 1,
   firstPresentAt: 0,  // performance.now() of the first pixels shown (for the benchmark)
   desktop: null,
+  scale: 1,           // page pixels per screen pixel
+  touch: false,       // a touch screen: the pad and the Esc boxes show
+
+  // ---- the clock ----------------------------------------------------------------------------
+  // The layer's clock is the page's, less the time the tab was hidden: a hidden tab's program
+  // waits where it was and, shown again, goes on with no steps to catch up.
+  hiddenFor: 0,
+  hiddenAt: -1,
+  now: function() {
+    return (this.hiddenAt >= 0 ? this.hiddenAt : performance.now()) - this.hiddenFor;
+  },
+  onVisibility: function() {
+    if (document.hidden) {
+      if (this.hiddenAt >= 0) return;
+      this.hiddenAt = performance.now();
+      clearTimeout(this.wakeTimer);  // no timer runs out while the clock stands
+      if (this.audio && this.audio.state === 'running') this.audio.suspend();
+    } else if (this.hiddenAt >= 0) {
+      this.hiddenFor += performance.now() - this.hiddenAt;
+      this.hiddenAt = -1;
+      if (this.audio && this.playing) this.audio.resume();
+      if (this.waker) this.wake();  // the program looks at its timers again
+    }
+  },
 
   // ---- waiting and input --------------------------------------------------------------------
   // A timer's wake goes through a message: the program then runs in a message task, not inside
   // the timer's callback, so the browser does not count its next timer as nested (nested
   // timers wait at least 4 ms). The browser counts whole milliseconds: the wait is rounded to
   // the nearest one, and a wake before the deadline waits one more (never a spin of zero-length
-  // waits until the deadline comes).
+  // waits until the deadline comes). While the tab is hidden only input wakes the program.
   wakeChannel: null,
   waitForInput: function(timeoutMs, wake) {
     this.waker = wake;
-    if (timeoutMs < 0) return;
+    if (timeoutMs < 0 || this.hiddenAt >= 0) return;
     if (!this.wakeChannel) {
       this.wakeChannel = new MessageChannel();
       this.wakeChannel.port1.onmessage = this.wake.bind(this);
@@ -48,8 +78,13 @@ var Korvel = {
     if (wake) wake();
   },
   push: function(kind, surface, x, y, key, repeat) {
+    if (!this.desktop) return;
     this.events.push([kind, surface | 0, x | 0, y | 0, key | 0, repeat ? 1 : 0]);
     if (this.waker) this.wake();
+  },
+  pressKey: function(key) {
+    this.push(this.KEY_DOWN, this.focused, 0, 0, key);
+    this.push(this.KEY_UP, this.focused, 0, 0, key);
   },
   takeInput: function() { return this.events.shift(); },
 
@@ -78,17 +113,21 @@ var Korvel = {
     var down = e.type === 'keydown';
     this.push(down ? this.KEY_DOWN : this.KEY_UP, this.focused, 0, 0, key, down && e.repeat);
   },
+  // The screen pixel under a pointer: the canvas's box in page pixels back to its own pixels.
   screenPoint: function(surface, e) {
     var box = surface.canvas.getBoundingClientRect();
-    return [surface.x + Math.floor(e.clientX - box.left), surface.y + Math.floor(e.clientY - box.top)];
+    var x = Math.floor((e.clientX - box.left) * surface.canvas.width / box.width);
+    var y = Math.floor((e.clientY - box.top) * surface.canvas.height / box.height);
+    return [surface.x + x, surface.y + y];
   },
   onPointer: function(surface, e) {
+    if (e.pointerType === 'touch') return this.onTouch(surface, e);
     var at = this.screenPoint(surface, e);
     this.pointerX = at[0];
     this.pointerY = at[1];
     if (e.type === 'pointermove') {
       this.push(this.MOUSE_MOVE, surface.id, at[0], at[1]);
-    } else if (e.button === 0) {
+    } else if (e.button === 0 && e.type !== 'pointercancel') {
       e.preventDefault();
       if (e.type === 'pointerdown') {
         surface.canvas.setPointerCapture(e.pointerId);  // the release comes here too
@@ -97,36 +136,215 @@ var Korvel = {
       this.push(e.type === 'pointerdown' ? this.MOUSE_DOWN : this.MOUSE_UP, surface.id, at[0], at[1]);
     }
   },
+  // A finger: a swipe steers as the arrow keys do, once it has gone SWIPE page pixels; a stroke
+  // that bends steers again (up, then left: two turns); a touch that does not move is a click
+  // where it began.
+  finger: null,
+  onTouch: function(surface, e) {
+    e.preventDefault();
+    if (!this.touch) this.setTouch(true);
+    var f = this.finger;
+    if (e.type === 'pointerdown') {
+      if (f) return;  // a second finger does nothing
+      surface.canvas.setPointerCapture(e.pointerId);
+      if (this.focused !== surface.id) this.push(this.FOCUS, surface.id);
+      this.finger = {id: e.pointerId, x: e.clientX, y: e.clientY, key: 0,
+                     at: this.screenPoint(surface, e)};
+      return;
+    }
+    if (!f || f.id !== e.pointerId) return;
+    if (e.type === 'pointermove') {
+      var dx = e.clientX - f.x, dy = e.clientY - f.y;
+      if (Math.max(Math.abs(dx), Math.abs(dy)) < this.SWIPE) return;
+      var key = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? this.VK_LEFT : this.VK_RIGHT)
+                                            : (dy < 0 ? this.VK_UP : this.VK_DOWN);
+      if (key !== f.key) this.pressKey(key);
+      f.key = key;
+      f.x = e.clientX;
+      f.y = e.clientY;
+      return;
+    }
+    this.finger = null;
+    if (e.type === 'pointerup' && !f.key) {
+      this.pointerX = f.at[0];
+      this.pointerY = f.at[1];
+      this.push(this.MOUSE_MOVE, surface.id, f.at[0], f.at[1]);
+      this.push(this.MOUSE_DOWN, surface.id, f.at[0], f.at[1]);
+      this.push(this.MOUSE_UP, surface.id, f.at[0], f.at[1]);
+    }
+  },
+  setTouch: function(on) {
+    this.touch = on;
+    document.documentElement.classList.toggle('touch', on);
+    this.TITLE = on ? 32 : 24;
+    this.fit();
+  },
+  // The on-screen pad: held as a key is held.
+  startPad: function() {
+    var self = this;
+    document.querySelectorAll('#pad button').forEach(function(button) {
+      var key = +button.dataset.key;
+      var held = false;
+      function down(e) {
+        e.preventDefault();
+        if (held) return;
+        held = true;
+        self.push(self.KEY_DOWN, self.focused, 0, 0, key);
+      }
+      function up(e) {
+        e.preventDefault();
+        if (!held) return;
+        held = false;
+        self.push(self.KEY_UP, self.focused, 0, 0, key);
+      }
+      button.addEventListener('pointerdown', down);
+      ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(t) { button.addEventListener(t, up); });
+      button.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    });
+  },
+  // Gamepads, as the desktop maps them: the D-pad and the left stick are the arrows, A is
+  // Return, B Esc, X Ctrl. The page polls them once a frame only while one is connected.
+  padKeys: [],
+  pollingPads: false,
+  pollPads: function() {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var held = {};
+    var any = false;
+    for (var i = 0; i < pads.length; i++) {
+      var p = pads[i];
+      if (!p || !p.connected) continue;
+      any = true;
+      var b = function(n) { return p.buttons[n] && p.buttons[n].pressed; };
+      var ax = p.axes[0] || 0, ay = p.axes[1] || 0;
+      if (b(12) || ay < -0.5) held[this.VK_UP] = true;
+      if (b(13) || ay > 0.5) held[this.VK_DOWN] = true;
+      if (b(14) || ax < -0.5) held[this.VK_LEFT] = true;
+      if (b(15) || ax > 0.5) held[this.VK_RIGHT] = true;
+      if (b(0)) held[this.VK_RETURN] = true;
+      if (b(1)) held[this.VK_ESCAPE] = true;
+      if (b(2)) held[this.VK_CONTROL] = true;
+    }
+    var self = this;
+    var now = Object.keys(held).map(Number);
+    this.padKeys.forEach(function(k) { if (!held[k]) self.push(self.KEY_UP, self.focused, 0, 0, k); });
+    now.forEach(function(k) {
+      if (self.padKeys.indexOf(k) < 0) self.push(self.KEY_DOWN, self.focused, 0, 0, k);
+    });
+    this.padKeys = now;
+    this.pollingPads = any && !!this.desktop;
+    if (this.pollingPads) requestAnimationFrame(this.pollPads.bind(this));
+  },
+  onGamepad: function() {
+    if (!this.pollingPads) this.pollPads();
+  },
 
   // ---- the desktop --------------------------------------------------------------------------
+  // The desktop fills the viewport (less the pad's corner on a touch screen). Its screen pixels
+  // are page pixels times `scale`, the largest factor at which the main window fits (at most 1,
+  // or any in fullscreen, where the game is shown letterboxed on black); title bars keep their
+  // page size. Screen y 0 lies one title bar below the desktop's top, so a window there keeps
+  // its caption.
+  area: function() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var pad = document.getElementById('pad');
+    if (this.touch && pad) {
+      var size = 150, gap = 8;
+      if (w >= h) {
+        pad.style.left = (w - size - gap) + 'px';
+        pad.style.top = ((h - size) >> 1) + 'px';
+        w -= size + 2 * gap;
+      } else {
+        pad.style.left = ((w - size) >> 1) + 'px';
+        pad.style.top = (h - size - gap) + 'px';
+        h -= size + 2 * gap;
+      }
+    }
+    return [Math.max(w, 1), Math.max(h, 1)];
+  },
   screenSize: function() {
-    return [Math.max(window.innerWidth, 640),
-            Math.max(window.innerHeight - this.TITLE - this.BORDER, 480)];
+    var area = this.area();
+    return [Math.max(1, Math.floor(area[0] / this.scale)),
+            Math.max(1, Math.floor((area[1] - this.TITLE - this.BORDER) / this.scale))];
   },
   place: function(s) {
-    // Screen y 0 lies one title bar below the page's top, so a window there keeps its caption.
-    var top = this.TITLE + this.BORDER;
-    s.frame.style.left = Math.max(0, s.x - this.BORDER) + 'px';
-    s.frame.style.top = Math.max(0, s.y + top - (s.decorated ? this.TITLE : 0) - this.BORDER) + 'px';
+    var k = this.scale;
+    s.canvas.style.width = s.canvas.width * k + 'px';
+    s.canvas.style.height = s.canvas.height * k + 'px';
+    s.frame.style.left = (s.x * k - this.BORDER) + 'px';
+    s.frame.style.top = (this.TITLE + this.BORDER + s.y * k - (s.decorated ? this.TITLE : 0) -
+                         this.BORDER) + 'px';
+  },
+  // Rescales the desktop to the viewport and centres the main window in it; the windows over it
+  // move with it and stay on the screen. The program hears of each move.
+  fit: function() {
+    if (!this.desktop) return;
+    var main = this.surfaces.get(this.captionSurface);
+    var area = this.area();
+    var B = this.BORDER;
+    if (main) {
+      var w = main.canvas.width, h = main.canvas.height;
+      var most = document.fullscreenElement ? Infinity : 1;
+      this.scale = Math.min(most, (area[0] - 2 * B) / w, (area[1] - this.TITLE - 2 * B) / h);
+      if (!(this.scale > 0)) this.scale = 1;
+      var k = this.scale;
+      var x = Math.round((area[0] - w * k) / 2 / k);
+      var y = Math.round(((area[1] - h * k - this.TITLE - 2 * B) / 2) / k);
+      var dx = x - main.x, dy = y - main.y;
+      main.x = x;
+      main.y = y;
+      this.place(main);
+      if (dx || dy) this.push(this.MOVED, main.id, x, y);
+      var self = this;
+      this.surfaces.forEach(function(s) {
+        if (s === main) return;
+        s.x += dx;
+        s.y += dy;
+        self.keepOnScreen(s, dx || dy);
+      });
+    }
+    this.surfaces.forEach(this.place.bind(this));
+  },
+  // A window the program places partly off the screen is moved inside it, as far as it fits.
+  keepOnScreen: function(s, moved) {
+    var screen = this.screenSize();
+    var x = Math.max(0, Math.min(s.x, screen[0] - s.canvas.width));
+    var y = Math.max(0, Math.min(s.y, screen[1] - s.canvas.height));
+    if (x !== s.x || y !== s.y) moved = true;
+    s.x = x;
+    s.y = y;
+    this.place(s);
+    if (moved) this.push(this.MOVED, s.id, x, y);
+  },
+  titleButton: function(bar, className, label, title, onClick) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = className;
+    button.title = title;
+    button.textContent = label;
+    button.addEventListener('pointerdown', function(e) { e.stopPropagation(); });
+    button.addEventListener('click', onClick);
+    bar.appendChild(button);
+    return button;
   },
   createSurface: function(id, title, x, y, width, height, decorated) {
     var frame = document.createElement('div');
     frame.className = decorated ? 'window decorated' : 'window';
     frame.style.display = 'none';
-    var s = {id: id, x: x, y: y, decorated: decorated, frame: frame};
+    var s = {id: id, x: x, y: y, decorated: decorated, frame: frame, title: null};
+    var main = decorated && !this.captionSurface;
+    if (main) this.captionSurface = id;
+    var self = this;
     if (decorated) {
       var bar = document.createElement('div');
       bar.className = 'title';
       var caption = document.createElement('span');
       caption.className = 'caption';
-      var close = document.createElement('button');
-      close.className = 'close';
-      close.title = 'Close';
-      close.textContent = '\u00d7';
-      close.addEventListener('pointerdown', function(e) { e.stopPropagation(); });
-      close.addEventListener('click', function() { Korvel.push(Korvel.CLOSE, id); });
       bar.appendChild(caption);
-      bar.appendChild(close);
+      this.titleButton(bar, 'esc', 'Esc', 'Esc', function() { self.pressKey(self.VK_ESCAPE); });
+      if (main && document.fullscreenEnabled) {
+        this.titleButton(bar, 'fullscreen', '\u5168\u5c4f', '\u5168\u5c4f \u00b7 Fullscreen', this.toggleFullscreen.bind(this));
+      }
+      this.titleButton(bar, 'close', '\u00d7', 'Close', function() { self.push(self.CLOSE, id); });
       bar.addEventListener('pointerdown', this.startDrag.bind(this, s));
       frame.appendChild(bar);
       s.caption = caption;
@@ -134,10 +352,8 @@ var Korvel = {
     var canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
     var onPointer = this.onPointer.bind(this, s);
-    ['pointermove', 'pointerdown', 'pointerup'].forEach(function(type) {
+    ['pointermove', 'pointerdown', 'pointerup', 'pointercancel'].forEach(function(type) {
       canvas.addEventListener(type, onPointer);
     });
     canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
@@ -146,8 +362,8 @@ var Korvel = {
     s.context = canvas.getContext('2d', {alpha: false});
     this.surfaces.set(id, s);
     this.desktop.appendChild(frame);
-    this.place(s);
-    if (decorated && !this.captionSurface) this.captionSurface = id;
+    if (main) this.fit();
+    else this.keepOnScreen(s, false);
     this.setTitle(id, title);
   },
   destroySurface: function(id) {
@@ -168,11 +384,14 @@ var Korvel = {
     if (!s) return;
     s.x = x;
     s.y = y;
-    this.place(s);
+    if (id === this.captionSurface) this.place(s);
+    else this.keepOnScreen(s, false);
   },
+  // The caption is written only when its text changes (the status line is set on every step).
   setTitle: function(id, title) {
     var s = this.surfaces.get(id);
-    if (!s || !s.caption) return;
+    if (!s || !s.caption || s.title === title) return;
+    s.title = title;
     s.caption.textContent = title;
     if (id === this.captionSurface) document.title = title;
   },
@@ -184,6 +403,7 @@ var Korvel = {
     canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     var link = document.querySelector('link[rel=icon]') || document.createElement('link');
     link.rel = 'icon';
+    link.removeAttribute('type');
     link.href = canvas.toDataURL('image/png');
     document.head.appendChild(link);
   },
@@ -209,8 +429,8 @@ var Korvel = {
     var from = [e.clientX, e.clientY, s.x, s.y];
     var self = this;
     function move(m) {
-      s.x = from[2] + Math.round(m.clientX - from[0]);
-      s.y = from[3] + Math.round(m.clientY - from[1]);
+      s.x = from[2] + Math.round((m.clientX - from[0]) / self.scale);
+      s.y = from[3] + Math.round((m.clientY - from[1]) / self.scale);
       self.place(s);
     }
     function end() {
@@ -223,6 +443,10 @@ var Korvel = {
     bar.addEventListener('pointerup', end);
     bar.addEventListener('pointercancel', end);
   },
+  toggleFullscreen: function() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    else document.documentElement.requestFullscreen().catch(function() {});
+  },
 
   // ---- sound --------------------------------------------------------------------------------
   // The browser lets a page play sound only after a click or a key: until then a looping sound
@@ -234,7 +458,12 @@ var Korvel = {
   soundLog: [],  // the sounds started, for the test: [mode ('loop', 'cue', 'sync'), time]
 
   unlock: function() {
-    if (this.audio) return;
+    if (!this.desktop) return;
+    if (this.audio) {
+      // A context made at a finger's touch may wait for its release to be let play.
+      if (this.audio.state === 'suspended' && this.playing && this.hiddenAt < 0) this.audio.resume();
+      return;
+    }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     this.audio = new Context();
@@ -276,7 +505,7 @@ var Korvel = {
         self.audio.suspend();
       }
     };
-    if (this.audio.state !== 'running') this.audio.resume();
+    if (this.audio.state !== 'running' && this.hiddenAt < 0) this.audio.resume();
     source.start();
     this.playing = source;
     if (this.soundLog.length < 100) this.soundLog.push([['cue', 'loop', 'sync'][mode], performance.now()]);
@@ -293,34 +522,105 @@ var Korvel = {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
 
-  // ---- start and end ------------------------------------------------------------------------
-  fonts: null,
-  loadFonts: function() {
-    var names = ['korvel-sans.ttf', 'korvel-song.ttf'];
-    this.fonts = Promise.all(names.map(function(name) {
-      return fetch('fonts/' + name).then(function(response) {
-        if (!response.ok) throw new Error('fonts/' + name + ': ' + response.status);
-        return response.arrayBuffer();
-      }).then(function(data) { return [name, new Uint8Array(data)]; });
-    }));
+  // ---- loading ------------------------------------------------------------------------------
+  // The wasm and the fonts are fetched from the start (index.html preloads them), their bytes
+  // counted into the progress bar; korvel.js takes the wasm from here.
+  FILES: ['korvel.wasm', 'fonts/korvel-sans.ttf', 'fonts/korvel-song.ttf'],
+  loaded: {},
+  expected: 0,
+  files: null,
+  fetchFile: function(name) {
+    var self = this;
+    return fetch(name).then(function(response) {
+      if (!response.ok) throw new Error(name + ' (' + response.status + ')');
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader();
+      var parts = [];
+      var size = 0;
+      function read() {
+        return reader.read().then(function(r) {
+          if (r.done) return;
+          parts.push(r.value);
+          size += r.value.length;
+          self.progress(name, size);
+          return read();
+        });
+      }
+      return read().then(function() {
+        var all = new Uint8Array(size);
+        var at = 0;
+        parts.forEach(function(p) { all.set(p, at); at += p.length; });
+        return all.buffer;
+      });
+    }, function() { throw new Error(name); }).then(function(data) {
+      self.progress(name, data.byteLength);
+      return new Uint8Array(data);
+    });
   },
+  progress: function(name, bytes) {
+    this.loaded[name] = bytes;
+    var sum = 0;
+    for (var k in this.loaded) sum += this.loaded[k];
+    var page = document.getElementById('loading');
+    if (!page || page.hidden) return;
+    var bar = page.querySelector('progress');
+    if (this.expected) bar.value = Math.min(1, sum / this.expected);
+    page.querySelector('.bytes').textContent = Math.round(sum / 1024) + ' KB' +
+        (this.expected ? ' / ' + Math.round(this.expected / 1024) + ' KB' : '');
+  },
+  load: function() {
+    this.expected = +(document.documentElement.dataset.bytes || 0);
+    var self = this;
+    this.files = this.FILES.map(function(name) { return self.fetchFile(name); });
+    this.files.forEach(function(file) {
+      file.catch(function(error) { korvelFailed('load', error.message); });
+    });
+  },
+
+  // ---- start and end ------------------------------------------------------------------------
   start: function() {
+    if (window.KorvelFailure) return;
     this.desktop = document.getElementById('desktop');
     var onKey = this.onKey.bind(this);
     document.addEventListener('keydown', onKey);
     document.addEventListener('keyup', onKey);
     var unlock = this.unlock.bind(this);
-    document.addEventListener('pointerdown', unlock, true);
-    document.addEventListener('keydown', unlock, true);
-    this.loadFonts();
+    ['pointerdown', 'pointerup', 'keydown'].forEach(function(type) {
+      document.addEventListener(type, unlock, true);
+    });
+    document.addEventListener('visibilitychange', this.onVisibility.bind(this));
+    window.addEventListener('resize', this.fit.bind(this));
+    document.addEventListener('fullscreenchange', this.fit.bind(this));
+    window.addEventListener('gamepadconnected', this.onGamepad.bind(this));
+    // Touch screens show the pad from the start; a first touch anywhere shows it too.
+    var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
+    if (coarse || navigator.maxTouchPoints > 0) this.setTouch(true);
+    var self = this;
+    document.addEventListener('pointerdown', function(e) {
+      if (e.pointerType === 'touch' && !self.touch) self.setTouch(true);
+    }, true);
+    this.startPad();
+    this.load();
+  },
+  shown: function() {
+    var page = document.getElementById('loading');
+    if (page) page.hidden = true;
+  },
+  // The program stopped for good (an error): nothing more reaches it.
+  halt: function() {
+    this.stopSound();
+    if (this.audio) this.audio.close();
+    this.audio = null;
+    this.waker = null;
+    clearTimeout(this.wakeTimer);
+    if (this.desktop) this.desktop.remove();
+    this.desktop = null;
   },
   ended: function(message, exitCode) {
     if (exitCode) console.log('korvel: exit code ' + exitCode);
-    if (!this.desktop) return;
-    this.stopSound();
-    if (this.audio) this.audio.close();
-    this.desktop.remove();
-    this.desktop = null;
+    if (!this.desktop || window.KorvelFailure) return;
+    this.halt();
+    document.getElementById('pad').style.display = 'none';
     document.title = 'Korvel';
     var page = document.getElementById('ended');
     if (message) page.querySelector('.reason').textContent = message;
@@ -330,15 +630,30 @@ var Korvel = {
 };
 
 var Module = {
+  // korvel.js is minified: what it offers the page is reached by quoted names.
   preRun: [function() {
-    Module.addRunDependency('fonts');
-    Korvel.fonts.then(function(files) {
-      FS.mkdir('/fonts');
-      files.forEach(function(file) { FS.writeFile('/fonts/' + file[0], file[1]); });
-      Module.removeRunDependency('fonts');
-    }, function(error) { Korvel.ended('The fonts could not be loaded: ' + error.message); });
+    if (!Korvel.files) return;
+    Module['addRunDependency']('fonts');
+    Promise.all(Korvel.files.slice(1)).then(function(fonts) {
+      Module['FS_createPath']('/', 'fonts', true, true);
+      Module['FS_createDataFile']('/fonts', 'korvel-sans.ttf', fonts[0], true, false);
+      Module['FS_createDataFile']('/fonts', 'korvel-song.ttf', fonts[1], true, false);
+      Module['removeRunDependency']('fonts');
+    }, function() {});  // load() shows the failure
   }],
-  onAbort: function(what) { Korvel.ended('Korvel stopped: ' + what); },
+  instantiateWasm: function(imports, receive) {
+    if (!Korvel.files) return {};
+    Korvel.files[0].then(function(bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function(result) {
+      receive(result.instance, result.module);
+    }, function(error) {
+      if (!window.KorvelFailure) korvelFailed('error', 'korvel.wasm: ' + error.message);
+    });
+    return {};
+  },
+  onRuntimeInitialized: function() { Korvel.shown(); },
+  onAbort: function(what) { korvelFailed(typeof WebAssembly === 'object' ? 'error' : 'browser', what); },
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
 };

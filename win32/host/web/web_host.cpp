@@ -11,7 +11,8 @@
 // What the page offers (korvel_host.js).
 extern "C" {
 int korvel_wait_input(double timeoutMs);  // Asyncify: returns at an event or the timeout
-int korvel_take_input(int* fields);       // 1 and the next queued event's six fields, or 0
+double korvel_now();  // the layer's clock, ms: the page's, stopped while the tab is hidden
+int korvel_take_input(int* fields);  // 1 and the next queued event's six fields, or 0
 void korvel_screen_size(int* size);
 void korvel_pointer(int* point);  // where the last mouse event over a window was, screen pixels
 int korvel_surface_create(const char* titleUtf8, int x, int y, int width, int height, int decorated,
@@ -41,7 +42,7 @@ int Milliseconds(Time duration) {
 }  // namespace
 
 Time WebHost::Now() {
-    return static_cast<Time>(std::llround(emscripten_get_now() * 1e6));
+    return static_cast<Time>(std::llround(korvel_now() * 1e6));
 }
 
 std::int64_t WebHost::WallClockSeconds() {
@@ -81,8 +82,11 @@ std::optional<InputEvent> WebHost::WaitForInput(std::optional<Time> deadline) {
 }
 
 void WebHost::Block(Time duration) {
-    if (duration > 0)
-        emscripten_sleep(static_cast<unsigned>(Milliseconds(duration)));
+    // By the layer's clock: a block that began before the tab was hidden ends as long after it
+    // is shown again as it had left.
+    const Time end = Now() + duration;
+    for (Time now = Now(); now < end; now = Now())
+        emscripten_sleep(static_cast<unsigned>(Milliseconds(end - now)));
 }
 
 SIZE WebHost::ScreenSize() {
