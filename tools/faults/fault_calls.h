@@ -72,6 +72,12 @@ FAULT_CALL(const char*, SDL_GetCurrentAudioDriver, (void), (), nullptr, NO_ERROR
 FAULT_CALL(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info),
            (window, info), SDL_FALSE, SDL_ERROR)
 FAULT_CALL(Uint32, SDL_GetWindowID, (SDL_Window * window), (window), 0, SDL_ERROR)
+FAULT_CALL(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index),
+           nullptr, SDL_ERROR)
+FAULT_CALL(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * gamecontroller),
+           (gamecontroller), nullptr, SDL_ERROR)
+FAULT_CALL(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick), -1,
+           SDL_ERROR)
 FAULT_CALL(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE,
            NO_ERROR)
 

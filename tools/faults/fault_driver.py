@@ -48,7 +48,7 @@ OUTCOMES = ["plays on", "defined exit", "other exit", "crash", "abort", "hang", 
 FAILING = {"crash", "abort", "hang", "leak", "wrong picture"}
 HANG_SECONDS = 10.0
 # The calls the event loop makes each time round: their counts are the program's heartbeat.
-HEARTBEAT = ("SDL_WaitEventTimeout", "SDL_PeepEvents", "SDL_PumpEvents")
+HEARTBEAT = ("SDL_WaitEventTimeout", "SDL_PeepEvents")
 START_ENTRY, WEB_ENTRY = (395, 267), (395, 367)  # client points inside the title's entries
 
 # --- The shim's statistics file --------------------------------------------------------------
@@ -110,15 +110,27 @@ class Desktop:
         self.name = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        for _ in range(150):
-            if subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True).returncode == 0:
+        for _ in range(3):
+            # A loaded machine may keep openbox from taking charge in time: start it again.
+            self.openbox = subprocess.Popen(["openbox"], env=self.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self.window_manager_up(15):
                 break
-            time.sleep(0.1)
+            self.openbox.terminate()
+            self.openbox.wait()
         else:
+            self.xvfb.terminate()
+            self.xvfb.wait()
             raise RuntimeError("openbox did not take charge of the display")
         self.x = xdisplay.Display(self.name)
+
+    def window_manager_up(self, seconds):
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            if subprocess.run(["wmctrl", "-m"], env=self.env, capture_output=True).returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
 
     def stop(self):
         self.x.close()

@@ -407,6 +407,9 @@ void DumpLayerPictures(int) {
 #define BEFORE_SDL_GetWindowWMInfo (void)0
 #define BEFORE_SDL_GetWindowID (void)0
 #define BEFORE_SDL_SetHint (void)0
+#define BEFORE_SDL_GameControllerOpen (void)0
+#define BEFORE_SDL_GameControllerGetJoystick (void)0
+#define BEFORE_SDL_JoystickInstanceID (void)0
 #define BEFORE_FcInitLoadConfigAndFonts (void)0
 #define BEFORE_FcPatternCreate (void)0
 #define BEFORE_FcPatternAddString (void)0
@@ -456,6 +459,9 @@ void DumpLayerPictures(int) {
 #define AFTER_SDL_GetWindowWMInfo(result) (void)0
 #define AFTER_SDL_GetWindowID(result) (void)0
 #define AFTER_SDL_SetHint(result) (void)0
+#define AFTER_SDL_GameControllerOpen(result) (void)0
+#define AFTER_SDL_GameControllerGetJoystick(result) (void)0
+#define AFTER_SDL_JoystickInstanceID(result) (void)0
 #define AFTER_FcInitLoadConfigAndFonts(result) (void)0
 #define AFTER_FcPatternCreate(result) (void)0
 #define AFTER_FcPatternAddString(result) (void)0
