@@ -93,22 +93,26 @@ int FindProgramRange(dl_phdr_info* info, size_t, void*) {
     // The first object is the executable itself.
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD)
+        if (header.p_type != PT_LOAD) {
             continue;
+        }
         const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
         const std::uintptr_t end = start + header.p_memsz;
-        if (programStart == 0 || start < programStart)
+        if (programStart == 0 || start < programStart) {
             programStart = start;
-        if (end > programEnd)
+        }
+        if (end > programEnd) {
             programEnd = end;
+        }
     }
     return 1;
 }
 
 void MapStats(const char* path) {
     const int file = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0)
+    if (file < 0) {
         return;
+    }
     if (ftruncate(file, sizeof(Stats)) == 0) {
         void* mapped = mmap(nullptr, sizeof(Stats), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
         if (mapped != MAP_FAILED) {
@@ -127,8 +131,9 @@ char dumpFolder[400];
 // allocate). getenv and dl_iterate_phdr do not allocate.
 void Configure() {
     bool expected = false;
-    if (!configured.compare_exchange_strong(expected, true))
+    if (!configured.compare_exchange_strong(expected, true)) {
         return;
+    }
     localStats.magic = kStatsMagic;
     localStats.calls = kCallCount;
     localStats.failingCall = -1;
@@ -158,8 +163,9 @@ void Configure() {
         localStats.failingCall = failingCall;
         localStats.failingUse = failingUse;
     }
-    if (const char* number = std::getenv("KORVEL_FAULT_ERRNO"))
+    if (const char* number = std::getenv("KORVEL_FAULT_ERRNO")) {
         errnoOverride = std::atoi(number);
+    }
     // The handler first: the statistics file appearing tells the driver it may ask for dumps.
     if (std::getenv("KORVEL_FAULT_DUMP") != nullptr) {
         struct sigaction action {};
@@ -168,10 +174,12 @@ void Configure() {
         sigemptyset(&action.sa_mask);
         sigaction(SIGUSR2, &action, nullptr);
     }
-    if (const char* path = std::getenv("KORVEL_FAULT_STATS"))
+    if (const char* path = std::getenv("KORVEL_FAULT_STATS")) {
         MapStats(path);
-    if (const char* folder = std::getenv("KORVEL_FAULT_DUMP"))
+    }
+    if (const char* folder = std::getenv("KORVEL_FAULT_DUMP")) {
         std::strncpy(dumpFolder, folder, sizeof dumpFolder - 1);
+    }
     // Only this process: a program it starts (xdg-open) runs without the shim. unsetenv
     // moves pointers and frees nothing.
     for (const char* name : {"LD_PRELOAD", "KORVEL_FAULT", "KORVEL_FAULT_STATS",
@@ -208,15 +216,17 @@ int FaultErrno(int standard) {
 void SetSdlError(const char* call) {
     using SetError = int (*)(const char*, ...);
     static const auto setError = reinterpret_cast<SetError>(dlsym(RTLD_DEFAULT, "SDL_SetError"));
-    if (setError != nullptr)
+    if (setError != nullptr) {
         setError("%s failed (injected fault)", call);
+    }
 }
 
 void CloseRwops(SDL_RWops* source, int freeSource) {
     using Close = int (*)(SDL_RWops*);
     static const auto close = reinterpret_cast<Close>(dlsym(RTLD_DEFAULT, "SDL_RWclose"));
-    if (freeSource != 0 && source != nullptr && close != nullptr)
+    if (freeSource != 0 && source != nullptr && close != nullptr) {
         close(source);
+    }
 }
 
 // --- What the layer drew, for comparison with the screen -----------------------------------
@@ -240,26 +250,30 @@ volatile sig_atomic_t dumpBusy = 0;
 std::atomic<unsigned> dumpNumber{0};
 
 void NoteWindowSurface(SDL_Window* window, SDL_Surface* surface) {
-    if (window == nullptr || surface == nullptr)
+    if (window == nullptr || surface == nullptr) {
         return;
+    }
     WindowRecord* free = nullptr;
     for (WindowRecord& record : windows) {
         if (record.window == window) {
             record.surface = surface;
             return;
         }
-        if (record.window == nullptr && free == nullptr)
+        if (record.window == nullptr && free == nullptr) {
             free = &record;
+        }
     }
-    if (free == nullptr)
+    if (free == nullptr) {
         return;
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     static const auto getInfo =
         Real<SDL_bool (*)(SDL_Window*, SDL_SysWMinfo*)>("SDL_GetWindowWMInfo");
     std::uint64_t xid = 0;
-    if (getInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    if (getInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         xid = info.info.x11.window;
+    }
     free->surface = surface;
     free->xid = xid;
     free->layerPixels = nullptr;
@@ -281,8 +295,9 @@ void NoteConversion(int width, int height, const void* source, int pitch, void* 
 
 void ForgetWindow(SDL_Window* window) {
     for (WindowRecord& record : windows) {
-        if (record.window == window)
+        if (record.window == window) {
             record = WindowRecord{};
+        }
     }
 }
 
@@ -290,8 +305,9 @@ void WriteAll(int file, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = write(file, bytes, size);
-        if (written <= 0)
+        if (written <= 0) {
             return;
+        }
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -302,8 +318,9 @@ void WriteAll(int file, const void* data, std::size_t size) {
 // window the layer has never handed whole to its surface. Written to a temporary name and
 // renamed, so that the driver never reads half a file. Only async-signal-safe calls.
 void DumpLayerPictures(int) {
-    if (dumpBusy)
+    if (dumpBusy) {
         return;
+    }
     dumpBusy = 1;
     const int saved = errno;
     const char* folder = dumpFolder;
@@ -313,11 +330,19 @@ void DumpLayerPictures(int) {
     // No snprintf in a signal handler: the number by hand.
     char digits[16];
     int length = 0;
-    for (unsigned n = number; n > 0 || length == 0; n /= 10) digits[length++] = char('0' + n % 10);
+    for (unsigned n = number; n > 0 || length == 0; n /= 10) {
+        digits[length++] = char('0' + n % 10);
+    }
     std::size_t at = 0;
-    for (const char* c = folder; *c != '\0' && at < 480; ++c) path[at++] = *c;
-    for (const char* c = "/layer."; *c != '\0'; ++c) path[at++] = *c;
-    while (length > 0) path[at++] = digits[--length];
+    for (const char* c = folder; *c != '\0' && at < 480; ++c) {
+        path[at++] = *c;
+    }
+    for (const char* c = "/layer."; *c != '\0'; ++c) {
+        path[at++] = *c;
+    }
+    while (length > 0) {
+        path[at++] = digits[--length];
+    }
     path[at] = '\0';
     std::memcpy(temporary, path, at);
     std::memcpy(temporary + at, ".tmp", 5);
@@ -325,20 +350,24 @@ void DumpLayerPictures(int) {
     if (file >= 0) {
         static std::uint32_t row[8192];
         for (const WindowRecord& record : windows) {
-            if (record.window == nullptr || record.width > 8192)
+            if (record.window == nullptr || record.width > 8192) {
                 continue;
+            }
             const bool known = record.layerPixels != nullptr;
             const std::uint64_t header[4] = {
                 record.xid, static_cast<std::uint64_t>(known ? record.width : 0),
                 static_cast<std::uint64_t>(known ? record.height : 0), 0};
             WriteAll(file, header, sizeof header);
-            if (!known)
+            if (!known) {
                 continue;
+            }
             for (int y = 0; y < record.height; ++y) {
                 const auto* from = reinterpret_cast<const volatile std::uint32_t*>(
                     static_cast<const char*>(record.layerPixels) +
                     static_cast<std::size_t>(y) * record.layerPitch);
-                for (int x = 0; x < record.width; ++x) row[x] = from[x] & 0xFFFFFFu;
+                for (int x = 0; x < record.width; ++x) {
+                    row[x] = from[x] & 0xFFFFFFu;
+                }
                 WriteAll(file, row, static_cast<std::size_t>(record.width) * 4);
             }
         }
@@ -510,8 +539,9 @@ extern "C" void* malloc(size_t size) {
     if (real == nullptr) {
         if (resolving) {
             const std::size_t rounded = (size + 15) & ~std::size_t{15};
-            if (bootUsed + rounded > sizeof bootArena)
+            if (bootUsed + rounded > sizeof bootArena) {
                 return nullptr;
+            }
             void* block = bootArena + bootUsed;
             bootUsed += rounded;
             return block;
@@ -533,8 +563,9 @@ extern "C" void* malloc(size_t size) {
 void* operator new(std::size_t size) {
     using New = void* (*)(std::size_t);
     static const auto real = Real<New>("_Znwm");
-    if (FromProgram(__builtin_return_address(0)) && Fails(kCall_operator_new))
+    if (FromProgram(__builtin_return_address(0)) && Fails(kCall_operator_new)) {
         throw std::bad_alloc();
+    }
     return real(size);
 }
 
