@@ -29,6 +29,7 @@ import argparse
 import collections
 import json
 import multiprocessing
+import multiprocessing.util
 import os
 import random
 import shutil
@@ -92,6 +93,13 @@ def read_dump(path):
 
 # --- A desktop per worker -----------------------------------------------------------------------
 
+def _end_with_parent():
+    # Xvfb and openbox end with the worker that started them, however it ends (SIGTERM from the
+    # pool included): PR_SET_PDEATHSIG.
+    import ctypes
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)
+
+
 class Desktop:
     """Xvfb on a display it picks itself, with openbox; ended by PID."""
 
@@ -101,7 +109,7 @@ class Desktop:
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
              "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+            stderr=subprocess.DEVNULL, preexec_fn=_end_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as f:
             number = f.readline().strip()
@@ -113,7 +121,8 @@ class Desktop:
         for _ in range(3):
             # A loaded machine may keep openbox from taking charge in time: start it again.
             self.openbox = subprocess.Popen(["openbox"], env=self.env,
-                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                            preexec_fn=_end_with_parent)
             if self.window_manager_up(15):
                 break
             self.openbox.terminate()
@@ -580,8 +589,8 @@ def _worker_start(options, work):
     global _desktop, _options
     _options = options
     _desktop = Desktop(work)
-    import atexit
-    atexit.register(_desktop.stop)
+    # Run when the worker leaves normally (close and join); atexit is not, in a pool's worker.
+    multiprocessing.util.Finalize(None, _desktop.stop, exitpriority=10)
 
 
 def _worker_run(job):
@@ -599,8 +608,9 @@ def _worker_run(job):
 
 def run_jobs(jobs, options, work, progress=True):
     results = []
-    with multiprocessing.Pool(options.workers, initializer=_worker_start,
-                              initargs=(options, work)) as pool:
+    pool = multiprocessing.Pool(options.workers, initializer=_worker_start,
+                                initargs=(options, work))
+    try:
         for result in pool.imap_unordered(_worker_run, jobs):
             results.append(result)
             if progress:
@@ -608,6 +618,9 @@ def run_jobs(jobs, options, work, progress=True):
                 print(f"[{len(results)}/{len(jobs)}] {result['call'] or 'no fault'}:{result['k']} "
                       f"{result['ending']}: {result['outcome']} ({result['seconds']:.0f} s)"
                       f"{detail}", flush=True)
+    finally:
+        pool.close()  # the workers end their desktops as they leave
+        pool.join()
     return results
 
 
