@@ -16,7 +16,8 @@ void Colour(const char* name, COLORREF colour) {
 }
 
 // For entry NAME: NAME_X, NAME_Y, a client point inside its label's hit rectangle, and
-// NAME_LABEL, its label's top-left corner "x y"; NAME_FRAME, four "x y" points on its hover frame (top, left, right and bottom edges).
+// NAME_LABEL, its label's top-left corner "x y"; NAME_FRAME, four "x y" points on its hover frame
+// (top, left, right and bottom edges).
 void Entry(const char* name, const MenuItem& item) {
     const RECT& hit = item.hit;
     std::printf("%s_LABEL=\"%d %d\"\n", name, item.x, item.y);
@@ -45,8 +46,7 @@ int main() {
     std::printf("BLACK=0,0,0\n");
     // The band the title's 100-pixel face fills from its corner, with room for the faces that
     // stand in for it; the title is shown when at least TITLE_MIN_PIXELS of it are green.
-    std::printf("TITLE_BAND=\"%d %d 650 110\"\nTITLE_MIN_PIXELS=500\n", MENU_TITLE_X,
-                MENU_TITLE_Y);
+    std::printf("TITLE_BAND=\"%d %d 650 110\"\nTITLE_MIN_PIXELS=500\n", MENU_TITLE_X, MENU_TITLE_Y);
     std::printf("TITLE_TOP=%d\n", MENU_TITLE_Y);
     // The band of the labels: from the first label's corner to the frames' right edge and the
     // last entry's bottom.

@@ -32,8 +32,7 @@ std::optional<int> Number(const char* text) {
 std::optional<std::uint32_t> Colour(const char* text) {
     unsigned r = 0, g = 0, b = 0;
     char extra = 0;
-    if (std::sscanf(text, "%u,%u,%u%c", &r, &g, &b, &extra) != 3 || r > 255 || g > 255 ||
-        b > 255) {
+    if (std::sscanf(text, "%u,%u,%u%c", &r, &g, &b, &extra) != 3 || r > 255 || g > 255 || b > 255) {
         return std::nullopt;
     }
     return (r << 16) | (g << 8) | b;

@@ -81,7 +81,7 @@ fi
 
 # --- Helpers on the program's window ------------------------------------------------------------
 
-SHOT_FILE="$WORK/screen.png"
+SHOT_FILE="$WORK/screen.ppm"
 SHOT_NAME=wine
 
 # The client area as PPM, for the comparison tool.
@@ -123,11 +123,6 @@ compare_scene() {
     fi
 }
 
-GREEN_TITLE=0,170,0
-WHITE=255,255,255
-FRAME=0,128,0
-BRICK_FILL=192,192,192
-
 # --- The game: title, hover, click, intro board, caption, quit ----------------------------------
 
 xdotool mousemove 5 5
@@ -137,30 +132,28 @@ if ! start_program 30 wine "$EXE"; then
 fi
 echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIENT_H} at ($OX, $OY)"
 
-title_shown() {
-    shot && [ "$(count_colour 200 60 600 100 "$GREEN_TITLE")" -ge 500 ] &&
-        [ "$(count_colour 0 0 "$CLIENT_W" 55 "$GREEN_TITLE")" -eq 0 ]
-}
 if wait_until 15 title_shown; then
-    pass "the title in green (0,170,0) at (200, 60)"
+    pass "the title in green ($TITLE_GREEN) in its band ($TITLE_BAND)"
 else
-    fail "no green title at (200, 60): $(count_colour 200 60 600 100 "$GREEN_TITLE") pixels"
+    fail "no green title in its band ($TITLE_BAND): $(count_title_band $TITLE_BAND) pixels (in it, above it)"
 fi
-for top in 250 300 350 400; do
-    count=$(count_colour 345 "$top" 110 26 "$WHITE")
+for entry in $ENTRIES; do
+    label=${entry}_LABEL
+    read -r lx ly <<<"${!label}"
+    count=$(count_colour "$lx" "$ly" 110 26 "$LABEL_WHITE")
     if [ "$count" -ge 50 ]; then
-        pass "a label in white at (345, $top): $count pixels"
+        pass "a label in white at ($lx, $ly): $count pixels"
     else
-        fail "no white label at (345, $top): $count pixels"
+        fail "no white label at ($lx, $ly): $count pixels"
     fi
 done
 
-xdotool mousemove $((OX + 395)) $((OY + 267))
-if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME" 397 285 "$FRAME"; then
+xdotool mousemove $((OX + START_X)) $((OY + START_Y))
+if wait_until 5 screen_shows $(frame_checks START "$FRAME"); then
     pass "hovering the start entry draws the dark green frame"
     compare_scene title
 else
-    fail "no dark green frame (0,128,0) around the start entry (at (397, 240): $(pixel 397 240))"
+    fail "no dark green frame ($FRAME) around the start entry (at ($START_FRAME_TOP): $(pixel $START_FRAME_TOP))"
 fi
 
 xdotool click 1
