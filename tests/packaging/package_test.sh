@@ -48,13 +48,13 @@ make_scratch
 INSTALLED=0
 
 # dpkg has no lock timeout of its own: other package work on the machine may hold the lock.
+# Tried every 2 s for up to 300 s on the clock.
 dpkg_locked() {
-    local tries=150
+    local deadline=$(($(now_us) + 300 * 1000000))
     while :; do
         "$@" >"$WORK/dpkg.log" 2>&1 && return 0
         grep -q 'lock' "$WORK/dpkg.log" || return 1
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        [ "$(now_us)" -lt "$deadline" ] || return 1
         sleep 2
     done
 }
