@@ -81,11 +81,13 @@ TEST(WebPackedResources, EveryCutOrDamagedHeaderIsRefused) {
 // A packed file of one PCM run: 16-bit stereo, or 8-bit mono, with one predictor per channel.
 Bytes OneRun(std::uint8_t channels, std::uint8_t bits, const std::vector<Bytes>& predictors,
              const std::vector<std::uint16_t>& zigzags) {
-    const auto frames = static_cast<std::uint32_t>(zigzags.size() / channels);
-    const std::size_t size = zigzags.size() * bits / 8;
-    Bytes out = {'K', 'R', 'P', '1', static_cast<std::uint8_t>(size), 0, 0, 0, 1, channels, bits};
-    out.insert(out.end(), {static_cast<std::uint8_t>(frames), 0, 0, 0, 0, 16});  // block 4096
-    for (const Bytes& p : predictors) out.insert(out.end(), p.begin(), p.end());
+    const auto frames = static_cast<std::uint8_t>(zigzags.size() / channels);
+    const auto size = static_cast<std::uint8_t>(zigzags.size() * bits / 8);
+    // The file's header, then the run's: kind, channels, bits, frames, blocks of 4096 frames.
+    Bytes out = {'K', 'R', 'P', '1', size, 0, 0, 0, 1, channels, bits, frames, 0, 0, 0, 0, 16};
+    for (const Bytes& p : predictors) {
+        for (std::uint8_t b : p) out.push_back(b);
+    }
     for (std::uint16_t z : zigzags) out.push_back(static_cast<std::uint8_t>(z & 0xFF));
     for (std::uint16_t z : zigzags) out.push_back(static_cast<std::uint8_t>(z >> 8));
     return out;
@@ -102,6 +104,12 @@ TEST(WebPackedResources, PredictionIsTheFlooredSumAndSamplesStayInTheirRange) {
     const Bytes none = {0, 0};
     EXPECT_EQ(UnpackResources(OneRun(2, 16, {delta, none}, {2000, 1, 2000, 65535})),
               (Bytes{0xE8, 0x03, 0xE8, 0x03, 0xE7, 0x03, 0x00, 0x80}));
+    // A frame count far beyond the bytes there is refused before anything is made for it.
+    Bytes huge = OneRun(1, 8, {delta}, {2, 2});
+    huge[11] = huge[12] = huge[13] = huge[14] = 0xFF;
+    huge[15] = 1;
+    huge[16] = 0;  // blocks of one frame
+    EXPECT_FALSE(UnpackResources(huge).has_value());
     // A residual that takes an 8-bit sample past 127, or a shift past 30, is refused.
     EXPECT_FALSE(UnpackResources(OneRun(1, 8, {delta}, {254, 2})).has_value());
     EXPECT_FALSE(UnpackResources(OneRun(1, 8, {{1, 31, 1, 0}}, {2, 2})).has_value());

@@ -13,6 +13,7 @@ public:
 
     bool Failed() const { return failed_; }
     bool AtEnd() const { return at_ == bytes_.size(); }
+    std::size_t Remaining() const { return bytes_.size() - at_; }
 
     std::span<const std::uint8_t> Bytes(std::size_t count) {
         if (failed_ || bytes_.size() - at_ < count) {
@@ -53,6 +54,10 @@ bool UnpackPcm(Reader& in, std::vector<std::uint8_t>& out) {
         return false;
     }
     const std::size_t blocks = (std::size_t{frames} + blockFrames - 1) / blockFrames;
+    const std::size_t count = std::size_t{frames} * channels;
+    // Two bytes a predictor and a sample at least: a damaged count allocates nothing.
+    if (in.Remaining() / 2 < blocks * channels + count)
+        return false;
     std::vector<Predictor> predictors(blocks * channels);
     for (Predictor& predictor : predictors) {
         const std::uint32_t order = in.Unsigned(1);
@@ -63,7 +68,6 @@ bool UnpackPcm(Reader& in, std::vector<std::uint8_t>& out) {
         for (std::int32_t& c : predictor.coefficients)
             c = static_cast<std::int16_t>(in.Unsigned(2));
     }
-    const std::size_t count = std::size_t{frames} * channels;
     const auto low = in.Bytes(count);
     const auto high = in.Bytes(count);
     if (in.Failed())
