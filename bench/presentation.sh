@@ -90,12 +90,12 @@ KPID=$!
 PIDS+=("$KPID")
 sleep 4
 measure "$KPID" 10
-# Weston places the window: the title's green pixels (502x68 from client (209, 72)) find it.
+# Weston places the window: the title's green pixels (534x73 from client (208, 65)) find it.
 shot
 read -r X Y < <(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque 'rgb(0,170,0)' \
     -fill black +opaque 'rgb(255,0,255)' -trim -format '%X %Y\n' info:- | tr -d +)
-OX=$((X - 209))
-OY=$((Y - 72))
+OX=$((X - 208))
+OY=$((Y - 65))
 echo "Wayland, playing"
 click_start
 steer

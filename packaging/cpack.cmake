@@ -18,10 +18,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORVEL_WEB_PAGE}")
-# The libraries from the program itself (dpkg-shlibdeps); the fonts its text resolves to (a CJK
-# sans for "黑体", the serif for the banner's "宋体"); xdg-open for the author's web page.
+# The libraries from the program itself (dpkg-shlibdeps); the CJK sans its text resolves to
+# ("黑体"); xdg-open for the author's web page. The serif for the banner's "宋体" (21 MB) is
+# recommended: without it the banner is drawn in the sans, as the labels are.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei | fonts-noto-cjk, fonts-arphic-uming, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming")
 
 # Debian's documentation files: compressed, without time stamps, so the same sources give the
 # same package.

@@ -18,6 +18,7 @@ enum class Trouble {
     NoConverter,
     FontLookupFailed,
     NoChineseFont,
+    NoSerifFont,
     NoFont,
     GlyphFailed,
     NoResourceHandles,

@@ -433,6 +433,10 @@ struct TEXTMETRICA {
 #define FF_ROMAN 0x10
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
+// tmPitchAndFamily: set for a variable-pitch font, despite the name.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
 
 #define CLR_INVALID 0xFFFFFFFF
 

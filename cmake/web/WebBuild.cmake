@@ -7,7 +7,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(KORVEL_NODE NAMES node nodejs REQUIRED)
 find_program(KORVEL_PYFTSUBSET NAMES pyftsubset REQUIRED)
 set(KORVEL_SANS_FONT /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc CACHE FILEPATH
-    "WenQuanYi Zen Hei, the face the desktop build resolves 黑体 to")
+    "WenQuanYi Zen Hei (its Mono face), the face the desktop build resolves 黑体 to")
 set(KORVEL_SONG_FONT /usr/share/fonts/truetype/arphic/uming.ttc CACHE FILEPATH
     "AR PL UMing, the face the desktop build resolves 宋体 to")
 foreach(font ${KORVEL_SANS_FONT} ${KORVEL_SONG_FONT})
@@ -146,16 +146,18 @@ add_custom_command(
   COMMENT "Listing the characters the program draws"
   VERBATIM)
 set(fonts)
-foreach(pair "sans;${KORVEL_SANS_FONT}" "song;${KORVEL_SONG_FONT}")
+# The face inside each collection: 黑体 is fixed-pitch, as WenQuanYi Zen Hei Mono (face 1) is.
+foreach(pair "sans;${KORVEL_SANS_FONT};1" "song;${KORVEL_SONG_FONT};0")
   list(GET pair 0 name)
   list(GET pair 1 source)
+  list(GET pair 2 face_number)
   set(out ${PROJECT_BINARY_DIR}/fonts/korvel-${name}.ttf)
   # The hinting tables stay, and the text holds the auto-hinter's reference characters
   # (font_text.py), so glyphs are hinted as from the full font; embedded bitmaps go (the layer
   # never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=0 --text-file=${font_text}
+    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=${face_number} --text-file=${font_text}
             --output-file=${out} --layout-features=* --notdef-outline --name-IDs=*
             --name-languages=* --hinting --drop-tables+=BDF,FFTM
     DEPENDS ${font_text} ${source}

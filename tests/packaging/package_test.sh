@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that `make package` builds (PACKAGE_DIR/korvel_*.deb):
 #
-#   package_test.sh lintian PACKAGE_DIR   lintian finds no error and no warning
+#   package_test.sh lintian PACKAGE_DIR   lintian finds no error and no warning, and with
+#                                         --pedantic -I no note at the info level either
 #   package_test.sh install PACKAGE_DIR   dpkg -i on this machine, the installed game from its
 #                                         desktop entry's command under Xvfb with openbox: the
 #                                         title screen, the window's class, closing with exit
@@ -24,6 +25,13 @@ if [ "$MODE" = lintian ]; then
     grep -v 'running with root privileges' "$DIR/lintian.log"
     [ "$code" = 0 ] || { echo "FAIL: lintian reports errors or warnings on $DEB"; exit 1; }
     echo "ok: lintian reports no error and no warning on $(basename "$DEB")"
+    lintian --pedantic -I "$DEB" 2>&1 | grep -v 'running with root privileges' >"$DIR/lintian-info.log"
+    if grep -q '^[EWIP]:' "$DIR/lintian-info.log"; then
+        cat "$DIR/lintian-info.log"
+        echo "FAIL: lintian --pedantic -I has something to say on $(basename "$DEB")"
+        exit 1
+    fi
+    echo "ok: lintian --pedantic -I has nothing to say on $(basename "$DEB")"
     exit 0
 fi
 

@@ -78,6 +78,29 @@ TEST_F(FontsMissing, OnlyLatinFontsGiveOneLineOfAdviceAndTheGamePlaysOn) {
     PlayOneGameAndCheckTheAdvice(1);
 }
 
+// Without the serif the banner is drawn in the sans, and that is said once, however often the
+// banner is drawn; the game plays on.
+TEST_F(FontsMissing, WithoutTheSerifTheBannerFallsBackToTheSansAndSaysSoOnce) {
+    UseFontConfig("sans", "<dir>/usr/share/fonts/truetype/wqy</dir>\n");
+    testing::internal::CaptureStderr();
+    constexpr Time OPEN = Tick(2) + GAME_OVER_CUE;
+    const int code = RunProgram([&] {
+        ClickEntry(CLICK, MENU_START);
+        Host().KeyAt(GO + Ms(100), VK_UP);
+        At(OPEN + Ms(100), [&] {
+            HWND banner = GetDlgItem(GetActiveWindow(), 0);
+            ASSERT_NE(banner, nullptr);
+            InvalidateRect(banner, NULL, TRUE);
+            UpdateWindow(banner);
+        });
+        ChooseQuit(OPEN + Ms(300));
+    });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Count(errors, "install fonts-arphic-uming"), 1) << errors;
+    EXPECT_EQ(Count(errors, "\n"), 1) << errors;
+}
+
 TEST_F(FontsMissing, TheSystemsChineseFontsGiveNoAdvice) {
     UseFontConfig("chinese", "<dir>/usr/share/fonts</dir>\n");
     PlayOneGameAndCheckTheAdvice(0);

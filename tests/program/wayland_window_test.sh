@@ -48,7 +48,7 @@ start_korvel() {
     PIDS+=("$KORVEL_PID")
 }
 
-# The title's green (0,170,0) pixels span 502 x 68 from client (209, 72); finding them places
+# The title's green (0,170,0) pixels span 534 x 73 from client (208, 65); finding them places
 # the client on the screen (Weston, not the program, chooses where a window goes).
 # At a scale of ZOOM (an output's scale), all of that ZOOM times.
 TITLE_GREEN=0,170,0
@@ -59,9 +59,9 @@ find_title() {
     box=$(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque "rgb($TITLE_GREEN)" \
         -fill black +opaque 'rgb(255,0,255)' -trim -format '%w %h %X %Y' info:- 2>/dev/null)
     set -- $box
-    [ "${1:-0}" = $((502 * ZOOM)) ] && [ "${2:-0}" = $((68 * ZOOM)) ] || return 1
-    OX=$((${3#+} - 209 * ZOOM))
-    OY=$((${4#+} - 72 * ZOOM))
+    [ "${1:-0}" = $((534 * ZOOM)) ] && [ "${2:-0}" = $((73 * ZOOM)) ] || return 1
+    OX=$((${3#+} - 208 * ZOOM))
+    OY=$((${4#+} - 65 * ZOOM))
 }
 
 screen_has_serpent() { screen_has 10 10 200 40 0,255,0 10; }

@@ -7,7 +7,9 @@
 # - On a 1280x1024 screen the main window's client lies at (239, 221), where the platform puts
 #   the client of the 807x626 window it centres at (236, 199); the hints say so: a program
 #   position with static gravity. A pointer at the screen's centre is then over no entry.
-# - The style's close box and no minimise, maximise or sizing: Motif hints.
+# - The style's close box and no minimise, maximise or sizing: Motif hints. Windows without a
+#   sizing border keep their size when the window manager is asked to resize or maximise them
+#   (the main window, the help dialog, the confirmation box), and on a 640x480 screen.
 # - A click counts on a window that has just appeared under a pointer that has not moved.
 # - The keypad's arrows steer; owned dialogs are transient dialogs of the main window; the
 #   confirmation box (no owner) is a normal window.
@@ -28,6 +30,36 @@ start_korvel() {
     start_program 10 env SDL_AUDIODRIVER=dummy "$@" "$KORVEL" && return 0
     fail "no window named Korvel appeared ($(tail -3 "$WORK/korvel.log"))"
     return 1
+}
+
+# The client's size as xwininfo reads it.
+client_size() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+
+# Window ID names the main window as its group in WM_HINTS.
+in_group() {
+    if xprop -id "$1" WM_HINTS | grep -q "group leader: $(printf '0x%x' "$WINDOW")\$"; then
+        pass "$2 is of the main window's group"
+    else
+        fail "$2: $(xprop -id "$1" WM_HINTS | tr '\n\t' '  ')"
+    fi
+}
+
+# Window ID keeps its client size when resized to 900x700 and when maximised.
+keeps_size() {
+    local id=$1 what=$2 before after
+    before=$(client_size "$id")
+    wmctrl -i -r "$id" -e 0,-1,-1,900,700
+    sleep 0.5
+    after=$(client_size "$id")
+    wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+    sleep 0.5
+    after="$after $(client_size "$id")"
+    wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
+    if [ "$after" = "$before $before" ]; then
+        pass "$what keeps its size ($before) when resized and when maximised"
+    else
+        fail "$what: $before, then resized and maximised: $after"
+    fi
 }
 
 stop_korvel() {
@@ -84,6 +116,25 @@ if start_korvel; then
     else
         fail "a hover frame is drawn with the pointer at the screen's centre"
     fi
+    if grep -q "minimum size: 801 by 601" <<<"$hints" && grep -q "base size: 801 by 601" <<<"$hints"; then
+        pass "the size hints hold the client at 801x601"
+    else
+        fail "no size hints of 801x601: $(tr '\n\t' '  ' <<<"$hints")"
+    fi
+    keeps_size "$WINDOW" "the main window"
+    icons=$(xprop -id "$WINDOW" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    if [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ]; then
+        pass "_NET_WM_ICON holds every image of the icon: $icons"
+    else
+        fail "_NET_WM_ICON holds: $icons"
+    fi
+    in_group "$WINDOW" "the main window"
+    xdotool mousemove $((OX + 395)) $((OY + 317)) click 1  # the help entry
+    if wait_until 5 other_window "$WINDOW"; then
+        keeps_size "$OTHER" "the help dialog"
+    else
+        fail "the help entry shows no dialog"
+    fi
     stop_korvel
 fi
 
@@ -107,6 +158,8 @@ if start_korvel; then
         else
             fail "the confirmation box: $(tr '\n' ' ' <<<"$props")"
         fi
+        keeps_size "$OTHER" "the confirmation box"
+        in_group "$OTHER" "the confirmation box"
         focus_window "$OTHER"
         xdotool key Escape  # Cancel: play on
         wait_until 5 sh -c "! xwininfo -id $OTHER 2>/dev/null | grep -q IsViewable"
@@ -132,6 +185,18 @@ if start_korvel; then
         [ "$EXIT_CODE" = 0 ] || fail "after choosing quit: exit code $EXIT_CODE"
     else
         fail "the keypad's up arrow did not steer into the border"
+    fi
+    stop_korvel
+fi
+
+# --- A screen smaller than the window -------------------------------------------------------
+
+start_desktop 640x480 small
+if start_korvel; then
+    if [ "$(client_size "$WINDOW")" = 801x601 ] && wait_until 10 title_shown; then
+        pass "on a 640x480 screen the client stays 801x601, past the screen's edges"
+    else
+        fail "on a 640x480 screen the client is $(client_size "$WINDOW")"
     fi
     stop_korvel
 fi

@@ -242,6 +242,90 @@ TEST(GdiText, WithoutFontsTextIsBoxesAndOneWarning) {
     win32::gdi::SetFontsUnavailableForTesting(false);
 }
 
+// The ink columns of each character of a one-line run drawn in white at x: [first, last] per
+// run of inked columns, left to right.
+std::vector<std::pair<int, int>> InkColumns(const FontDC& target, RECT box) {
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int x = box.left; x < box.right; ++x) {
+        bool inked = target.Bright(RECT{x, box.top, x + 1, box.bottom}) > 0;
+        if (inked && !inRun) {
+            runs.push_back({x, x});
+        } else if (inked) {
+            runs.back().second = x;
+        }
+        inRun = inked;
+    }
+    return runs;
+}
+
+struct FixedPitchCase {
+    LONG height, width;
+    const char* face;
+    int extra;
+    const char* text;  // single-byte characters, none touching its neighbour
+};
+
+// 黑体 and 宋体 are fixed-pitch: every letter of the title and the banner sits in a cell half
+// an em wide (lfWidth), so the ink of each lies inside its cell and the runs step by the cell
+// plus the character extra, whatever face stands in for them.
+TEST(GdiText, FixedPitchFacesPutEachLetterInItsCell) {
+    const FixedPitchCase cases[] = {
+        {100, 50, "黑体", 50, "Korvel"},     // the title
+        {50, 30, "宋体", 0, "GAME OVER !"},  // the banner
+        {50, 30, "新宋体", 4, "Wil1"},
+        {25, 12, "SimHei", 3, "mi"},
+    };
+    for (bool fixedFaceMissing : {false, true}) {
+        win32::gdi::SetFixedPitchFacesMissingForTesting(fixedFaceMissing);
+        for (const auto& c : cases) {
+            FontDC target(c.height, c.width, c.face, 1000, 200);
+            SetTextColor(target.dc, RGB(255, 255, 255));
+            SetBkColor(target.dc, RGB(0, 0, 0));
+            SetTextCharacterExtra(target.dc, c.extra);
+            const int count = static_cast<int>(std::strlen(c.text));
+            const int step = c.width + c.extra;
+            const std::string what =
+                std::string(fixedFaceMissing ? "stand-in for " : "") + c.face + " " + c.text;
+            EXPECT_EQ(target.Extent(c.text).cx, count * step) << what;
+            EXPECT_EQ(target.Extent("好").cx, 2 * c.width + c.extra) << what;
+            ASSERT_TRUE(TextOutA(target.dc, 20, 10, c.text, count));
+            auto runs = InkColumns(target, RECT{0, 10, 1000, 10 + c.height});
+            std::vector<int> cells;  // the cell of each inked character: blanks have none
+            for (int i = 0; i < count; ++i) {
+                if (c.text[i] != ' ') {
+                    cells.push_back(i);
+                }
+            }
+            ASSERT_EQ(runs.size(), cells.size()) << what;
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                const int cellLeft = 20 + cells[k] * step;
+                EXPECT_GE(runs[k].first, cellLeft) << what << " letter " << cells[k];
+                EXPECT_LT(runs[k].second, cellLeft + c.width) << what << " letter " << cells[k];
+            }
+            TEXTMETRICA tm{};
+            ASSERT_TRUE(GetTextMetricsA(target.dc, &tm));
+            EXPECT_EQ(tm.tmAveCharWidth, c.width) << what;
+            EXPECT_EQ(tm.tmMaxCharWidth, 2 * c.width) << what;
+            EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << what;  // clear: fixed
+            // Ink centres step by the cell too (within the rounding of a glyph drawn for its cell).
+            for (std::size_t k = 1; k < runs.size(); ++k) {
+                EXPECT_NEAR(
+                    (runs[k].first + runs[k].second) - (runs[k - 1].first + runs[k - 1].second),
+                    2 * step * (cells[k] - cells[k - 1]), 2 * 2.5)
+                    << what << " letter " << cells[k];
+            }
+        }
+    }
+    win32::gdi::SetFixedPitchFacesMissingForTesting(false);
+    // Other names stay proportional, with the bit set.
+    FontDC other(25, 12, "System");
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(other.dc, &tm));
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH);
+    EXPECT_NE(other.Extent("i").cx, other.Extent("m").cx);
+}
+
 }  // namespace
 
 namespace {

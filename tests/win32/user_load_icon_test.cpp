@@ -173,7 +173,7 @@ TEST(LoadIcon, DamagedIconGroupsGiveNoIcon) {
     }
 }
 
-TEST(LoadIcon, AWindowIsGivenTheLargeImage) {
+TEST(LoadIcon, AWindowIsGivenEveryImage) {
     auto& host = win32::host::InstallHeadless();
     const auto& given = host.IconLog();
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
@@ -182,11 +182,14 @@ TEST(LoadIcon, AWindowIsGivenTheLargeImage) {
     win32::ApplyClassIcon(icon, 7);
     win32::ApplyClassIcon(nullptr, 8);
     win32::ApplyClassIcon(LoadIconA(nullptr, IDI_APPLICATION), 9);
-    ASSERT_EQ(given.size(), 1u);
-    EXPECT_EQ(given[0].surface, 7u);
-    EXPECT_EQ(given[0].width, 48);
-    EXPECT_EQ(given[0].height, 48);
-    EXPECT_EQ(given[0].pixels, ImageOf(icon, 48).rgba);
+    const int sizes[] = {16, 32, 48};  // the resource's, smallest first
+    ASSERT_EQ(given.size(), std::size(sizes));
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        EXPECT_EQ(given[i].surface, 7u);
+        EXPECT_EQ(given[i].width, sizes[i]);
+        EXPECT_EQ(given[i].height, sizes[i]);
+        EXPECT_EQ(given[i].pixels, ImageOf(icon, sizes[i]).rgba) << sizes[i];
+    }
     win32::host::Uninstall();
 }
 

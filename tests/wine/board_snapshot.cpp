@@ -3,8 +3,8 @@
 //   korvel_wine_board SCENE OBSERVED.ppm OUT_PREFIX KNOWN_LIST
 //
 // SCENE is one of
-//   title  the title screen with the pointer on the start entry, so the hover frame stands; the
-//          title and the labels are left out, as the fonts differ between implementations;
+//   title  the title screen with the pointer on the start entry, so the hover frame stands, with
+//          the title's letters and the labels;
 //   intro  the board of level 1 just after the click on the start entry; when the screenshot
 //          shows the food, ours is drawn at the same cell, since its place depends on the time;
 //   play   the board with the serpent during the first steps: the screenshot is taken at no
@@ -43,25 +43,30 @@ constexpr Time READY = CLICK + Ms(500);           // the food is placed
 constexpr Time FIRST_STEP = CLICK + Ms(2200);     // then one step every 200 ms
 constexpr int PLAY_STEPS = 16;                    // the steps a play screenshot is matched with
 
+struct TextBox {
+    Box box;
+    ShapeColour colour;
+};
+
 struct Scene {
     std::string name;
     std::vector<Time> snapshots;  // the candidates; the closest to the screenshot is compared
     bool clickStart;
-    std::vector<Box> text;  // left out of the comparison
+    // The text, compared on its own: a difference inside one of these boxes is named after the
+    // text alone (the edges of green letters hold the frame's darker green too).
+    std::vector<TextBox> text;
     std::vector<ShapeColour> shapes;
 };
 
 Scene SceneNamed(const std::string& name, int width) {
     if (name == "title") {
-        std::vector<Box> text = {{0, 40, width, 200}};  // "Korvel", 100 px high at y = 60
-        for (int labelTop : {250, 300, 350, 400}) {     // inside the hover frames' lines
-            text.push_back({339, labelTop - 6, 459, labelTop + 33});
+        // Wine draws the text from other font files, so its strokes differ, each kind within its
+        // bound; a letter out of its cell or a label moved shows as more pixels.
+        std::vector<TextBox> text = {{{0, 40, width, 200}, {0x00AA00, "letters"}}};  // "Korvel"
+        for (int labelTop : {250, 300, 350, 400}) {  // inside the hover frames' lines
+            text.push_back({{339, labelTop - 6, 459, labelTop + 33}, {0xFFFFFF, "label"}});
         }
-        return {name,
-                {TITLE_SNAPSHOT},
-                false,
-                text,
-                {{0x008000, "frame"}, {0x00AA00, "title"}, {0xFFFFFF, "label"}}};
+        return {name, {TITLE_SNAPSHOT}, false, text, {{0x008000, "frame"}}};
     }
     std::vector<Time> snapshots = {INTRO_SNAPSHOT};
     if (name == "play") {
@@ -158,6 +163,32 @@ std::size_t DifferingPixels(const Image& a, const Image& b) {
     return count;
 }
 
+// The shapes outside the text boxes, then each box alone with its text's colour.
+wine_check::Comparison CompareWithText(const Image& reference, const Image& observed,
+                                       const std::vector<TextBox>& text,
+                                       const std::vector<ShapeColour>& shapes) {
+    std::vector<Box> textBoxes;
+    for (const TextBox& t : text) {
+        textBoxes.push_back(t.box);
+    }
+    wine_check::Comparison all = wine_check::CompareImages(reference, observed, textBoxes, shapes);
+    const int w = reference.width;
+    const int h = reference.height;
+    for (const TextBox& t : text) {
+        const Box& b = t.box;
+        const std::vector<Box> outside = {{0, 0, w, b.top},
+                                          {0, b.bottom, w, h},
+                                          {0, b.top, b.left, b.bottom},
+                                          {b.right, b.top, w, b.bottom}};
+        wine_check::Comparison inside =
+            wine_check::CompareImages(reference, observed, outside, {t.colour});
+        all.regions.insert(all.regions.end(), inside.regions.begin(), inside.regions.end());
+        all.differingPixels += inside.differingPixels;
+        all.comparedPixels += inside.comparedPixels;
+    }
+    return all;
+}
+
 std::string FileText(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -209,11 +240,10 @@ int main(int argc, char** argv) {
     }
 
     wine_check::Comparison comparison =
-        wine_check::CompareImages(reference, *observed, scene.text, scene.shapes);
-    wine_check::WritePpm(prefix + "-diff.ppm",
-                         wine_check::DiffImage(reference, *observed, scene.text));
+        CompareWithText(reference, *observed, scene.text, scene.shapes);
+    wine_check::WritePpm(prefix + "-diff.ppm", wine_check::DiffImage(reference, *observed, {}));
     std::printf("%s (%dx%d%s%s): %s", scene.name.c_str(), reference.width, reference.height,
-                scene.text.empty() ? "" : ", text left out",
+                scene.text.empty() ? "" : ", text compared by itself",
                 food ? ", food drawn where the screenshot has it" : "",
                 wine_check::FormatReport(comparison, 20).c_str());
 

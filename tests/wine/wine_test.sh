@@ -2,7 +2,7 @@
 # Our Windows build under Debian's wine (32-bit), on Xvfb with openbox in a zh_CN.UTF-8 locale:
 # the title screen, a click on the start entry, the status caption, quitting with Esc and OK.
 # Three of its screens are compared pixel by pixel with what our layer draws at the same moment
-# (board_snapshot.cpp): the title screen with the hover frame (text left out), the board of
+# (board_snapshot.cpp): the title screen with the hover frame and its text, the board of
 # level 1 at the start of the intro, and the board with the serpent in the first steps.
 #
 #   wine_test.sh KORVEL_EXE BOARD_TOOL WORK_DIR KNOWN_LIST

@@ -21,4 +21,10 @@ bool IsSongFace(const std::string& faceUtf8) {
     return std::find(names.begin(), names.end(), AsciiLower(faceUtf8)) != names.end();
 }
 
+bool IsFixedPitchFace(const std::string& faceUtf8) {
+    static const std::vector<std::string> names = {"黑体",   "宋体",   "新宋体",
+                                                   "simhei", "simsun", "nsimsun"};
+    return std::find(names.begin(), names.end(), AsciiLower(faceUtf8)) != names.end();
+}
+
 }  // namespace win32::gdi

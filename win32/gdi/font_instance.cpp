@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -19,6 +20,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "win32/gdi/face_names.h"
 #include "win32/gdi/font_files.h"
 #include "win32/kernel/codepage.h"
 #include "win32/report.h"
@@ -41,6 +43,7 @@ constexpr std::size_t kMaxGlyphsPerInstance = 2048;
 constexpr std::size_t kMaxInstances = 64;
 
 bool fontsUnavailableForTesting = false;
+bool fixedPitchFacesMissingForTesting = false;
 
 // ---- FreeType library and faces, one face per font file ----------------------------------
 
@@ -125,14 +128,21 @@ struct Face {
     Face& operator=(const Face&) = delete;
 };
 
+// A fixed-pitch face's cell for a character: single-byte ones (ASCII in code page 936) half,
+// double-byte ones a full em.
+int CellWidth(const FontMetrics& metrics, char32_t codePoint) {
+    return codePoint < 0x80 ? metrics.averageWidth : 2 * metrics.averageWidth;
+}
+
 // ---- A face at one size ------------------------------------------------------------------
 
 class FreeTypeFont final : public FontInstance {
 public:
     // Returns nullptr when the face cannot be set to the size.
-    static std::unique_ptr<FreeTypeFont> Create(std::shared_ptr<Face> face, const LOGFONTA& lf) {
+    static std::unique_ptr<FreeTypeFont> Create(std::shared_ptr<Face> face, const LOGFONTA& lf,
+                                                bool fixedPitch) {
         auto font = std::unique_ptr<FreeTypeFont>(new FreeTypeFont(std::move(face)));
-        return font->Setup(lf) ? std::move(font) : nullptr;
+        return font->Setup(lf, fixedPitch) ? std::move(font) : nullptr;
     }
     ~FreeTypeFont() override {
         if (size_) {
@@ -162,7 +172,7 @@ public:
 private:
     explicit FreeTypeFont(std::shared_ptr<Face> face) : face_(std::move(face)) {}
 
-    bool Setup(const LOGFONTA& lf) {
+    bool Setup(const LOGFONTA& lf, bool fixedPitch) {
         FT_Face face = face_->face;
         if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 || FT_New_Size(face, &size_) != 0) {
             return false;
@@ -229,10 +239,12 @@ private:
         metrics_.averageWidth = lf.lfWidth > 0
                                     ? static_cast<int>(Limited(lf.lfWidth))
                                     : std::max(1, static_cast<int>(std::lround(naturalAverage)));
-        metrics_.maxWidth =
-            std::max(metrics_.averageWidth,
-                     static_cast<int>(std::lround(face->max_advance_width * emX / unitsPerEm)));
+        metrics_.maxWidth = fixedPitch ? 2 * metrics_.averageWidth
+                                       : std::max(metrics_.averageWidth,
+                                                  static_cast<int>(std::lround(
+                                                      face->max_advance_width * emX / unitsPerEm)));
         metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+        metrics_.fixedPitch = fixedPitch;
         return true;
     }
 
@@ -251,6 +263,11 @@ private:
         }
         FT_GlyphSlot slot = face->glyph;
         glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        const int naturalAdvance = glyph.advance;
+        if (metrics_.fixedPitch) {
+            glyph.advance = CellWidth(metrics_, codePoint);
+            NarrowToCell(slot, naturalAdvance, glyph.advance);
+        }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
             if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL); error != 0) {
                 return GlyphFailed("FT_Render_Glyph", error);
@@ -263,6 +280,11 @@ private:
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(bitmap.width);
+        // A proportional face standing in for a fixed-pitch one: a glyph not drawn for its cell
+        // has its ink centred in it. One drawn for that cell keeps its place.
+        if (metrics_.fixedPitch && std::abs(naturalAdvance - glyph.advance) > 1) {
+            glyph.left = (glyph.advance - glyph.width) / 2;
+        }
         glyph.height = static_cast<int>(bitmap.rows);
         glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
         for (int row = 0; row < glyph.height; ++row) {
@@ -272,6 +294,23 @@ private:
                         static_cast<std::size_t>(glyph.width));
         }
         return glyph;
+    }
+
+    // A proportional face standing in for a fixed-pitch one: a glyph wider than its cell (by
+    // its advance or its ink) is narrowed to fit it.
+    static void NarrowToCell(FT_GlyphSlot slot, int naturalAdvance, int cell) {
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE || cell <= 0) {
+            return;
+        }
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const double widest = std::max<double>(naturalAdvance, (box.xMax - box.xMin) / 64.0);
+        if (widest <= cell + 1) {
+            return;
+        }
+        FT_Matrix narrow{static_cast<FT_Fixed>(std::lround(65536.0 * cell / widest)), 0, 0,
+                         0x10000};
+        FT_Outline_Transform(&slot->outline, &narrow);
     }
 
     static std::nullopt_t GlyphFailed(const char* call, FT_Error error) {
@@ -291,7 +330,7 @@ private:
 
 class BoxFont final : public FontInstance {
 public:
-    explicit BoxFont(const LOGFONTA& lf) {
+    BoxFont(const LOGFONTA& lf, bool fixedPitch) {
         int cell = lf.lfHeight > 0   ? static_cast<int>(Limited(lf.lfHeight))
                    : lf.lfHeight < 0 ? static_cast<int>(LimitedMagnitude(lf.lfHeight) * 8 / 7)
                                      : kDefaultCellHeight;
@@ -304,11 +343,12 @@ public:
             lf.lfWidth > 0 ? static_cast<int>(Limited(lf.lfWidth)) : std::max(1, cell / 2);
         metrics_.maxWidth = 2 * metrics_.averageWidth;
         metrics_.weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+        metrics_.fixedPitch = fixedPitch;
     }
     bool Boxes() const override { return true; }
     const Glyph& GlyphFor(char32_t codePoint) override {
         // Half-width cells for ASCII, full-width for everything else, as a CJK font has them.
-        glyph_.advance = codePoint < 0x80 ? metrics_.averageWidth : metrics_.maxWidth;
+        glyph_.advance = CellWidth(metrics_, codePoint);
         return glyph_;
     }
 
@@ -336,14 +376,19 @@ void WarnNoFont(const std::string& why) {
 
 std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& faceUtf8) {
     auto& caches = Caches();
+    const bool fixedPitch = IsFixedPitchFace(faceUtf8);
     if (fontsUnavailableForTesting) {
         WarnNoFont("no usable font (fonts switched off)");
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
-    std::optional<FontFile> file = FindFontFile(faceUtf8, lf.lfWeight, lf.lfItalic != 0);
+    const std::string lookedUp =
+        fixedPitch && fixedPitchFacesMissingForTesting && !IsSongFace(faceUtf8)
+            ? std::string("sans-serif")
+            : faceUtf8;
+    std::optional<FontFile> file = FindFontFile(lookedUp, lf.lfWeight, lf.lfItalic != 0);
     if (!file) {
         // The lookup has told the player already which fonts to install.
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
     // FreeType, a face and a size that failed are tried again at the next use: only what
     // worked is kept.
@@ -353,7 +398,7 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
     if (!caches.library->library) {
         caches.library.reset();
         WarnNoFont("FreeType could not be started (FT_Init_FreeType)");
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
     auto face = caches.faces.find(*file);
     if (face == caches.faces.end()) {
@@ -361,14 +406,14 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
         if (!opened->face) {
             WarnNoFont("the font file " + file->path + " could not be opened (" + opened->failure +
                        ")");
-            return std::make_shared<BoxFont>(lf);
+            return std::make_shared<BoxFont>(lf, fixedPitch);
         }
         face = caches.faces.emplace(*file, std::move(opened)).first;
     }
-    std::unique_ptr<FreeTypeFont> font = FreeTypeFont::Create(face->second, lf);
+    std::unique_ptr<FreeTypeFont> font = FreeTypeFont::Create(face->second, lf, fixedPitch);
     if (!font) {
         WarnNoFont("the font file " + file->path + " could not be set to a size");
-        return std::make_shared<BoxFont>(lf);
+        return std::make_shared<BoxFont>(lf, fixedPitch);
     }
     return font;
 }
@@ -407,6 +452,11 @@ void SetFontsUnavailableForTesting(bool unavailable) {
     fontsUnavailableForTesting = unavailable;
     caches.instances.clear();
     caches.faces.clear();
+}
+
+void SetFixedPitchFacesMissingForTesting(bool missing) {
+    fixedPitchFacesMissingForTesting = missing;
+    Caches().instances.clear();
 }
 
 }  // namespace win32::gdi

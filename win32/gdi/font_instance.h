@@ -18,6 +18,8 @@ struct FontMetrics {
     int averageWidth = 0;     // tmAveCharWidth: lfWidth, or half an em for a CJK face
     int maxWidth = 0;
     int weight = FW_NORMAL;
+    // 黑体, 宋体, 新宋体: single-byte characters advance by averageWidth, the others by twice it.
+    bool fixedPitch = false;
 };
 
 struct Glyph {
@@ -55,5 +57,9 @@ void ForgetFonts();
 // Tests: pretend no font is installed (or stop pretending). Clears every cache (the warning is
 // given again once the layer is reset).
 void SetFontsUnavailableForTesting(bool unavailable);
+
+// Tests: lay the fixed-pitch faces out from the proportional sans, as on a machine without a
+// fixed-pitch face installed (or stop). Clears the instances.
+void SetFixedPitchFacesMissingForTesting(bool missing);
 
 }  // namespace win32::gdi

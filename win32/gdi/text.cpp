@@ -137,9 +137,10 @@ BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* textMetrics) {
     textMetrics->tmItalic = logFont.lfItalic;
     textMetrics->tmUnderlined = logFont.lfUnderline;
     textMetrics->tmStruckOut = logFont.lfStrikeOut;
-    // Variable pitch (the bit means "not fixed"), outline and TrueType, and the asked family.
+    // TMPF_FIXED_PITCH set means variable pitch; outline and TrueType, and the asked family.
     textMetrics->tmPitchAndFamily =
-        static_cast<BYTE>(0x01 | 0x02 | 0x04 | (logFont.lfPitchAndFamily & 0xF0));
+        static_cast<BYTE>((metrics.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR |
+                          TMPF_TRUETYPE | (logFont.lfPitchAndFamily & 0xF0));
     textMetrics->tmCharSet = logFont.lfCharSet ? logFont.lfCharSet : GB2312_CHARSET;
     return TRUE;
 }

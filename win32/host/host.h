@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "win32/gdi/surface.h"
 #include "win32/host/pcm_sound.h"
@@ -22,6 +24,13 @@ namespace win32::host {
 
 // A top-level window as the host knows it; 0 is never a valid id.
 using SurfaceId = std::uint32_t;
+
+// One image of a window icon: width x height RGBA (0xAARRGGBB, straight alpha).
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
 
 struct SurfaceSpec {
     std::string titleUtf8;
@@ -103,6 +112,17 @@ public:
     // `pixels` is width x height RGBA (0xAARRGGBB, straight alpha), for the window icon.
     virtual void SetSurfaceIcon(SurfaceId id, int width, int height,
                                 std::span<const std::uint32_t> pixels) = 0;
+    // Every image of the window icon, so that a dock or task bar picks the size it shows. A
+    // host that keeps one image takes the one nearest 48x48.
+    virtual void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) {
+        const IconPicture* nearest = nullptr;
+        for (const IconPicture& image : images) {
+            if (!nearest || std::abs(image.width - 48) < std::abs(nearest->width - 48))
+                nearest = &image;
+        }
+        if (nearest)
+            SetSurfaceIcon(id, nearest->width, nearest->height, nearest->pixels);
+    }
     virtual void RaiseSurface(SurfaceId id) = 0;
     // Shows the changed part of a surface's pixels; `changed` is in surface coordinates, not
     // empty and inside the surface (the layer clips it).

@@ -1,6 +1,7 @@
 // LoadIconA and the icon handles: each handle stands for an entry in a table of decoded icons.
 // Icons are shared, as the platform shares icons loaded from resources: loading the same one
 // again gives the same handle, and they live until the program ends.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -122,13 +123,20 @@ bool IconImage(HICON icon, int preferredSize, int& width, int& height,
 }
 
 void ApplyClassIcon(HICON icon, host::SurfaceId surface) {
-    constexpr int kWindowIconSize = 48;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgba;
-    if (!host::Installed() || !IconImage(icon, kWindowIconSize, width, height, rgba))
+    const Icon* found = Lookup(icon);
+    if (!host::Installed() || !found)
         return;
-    host::Current().SetSurfaceIcon(surface, width, height, rgba);
+    // Each size once, the deepest colours of it, smallest first.
+    std::vector<host::IconPicture> pictures;
+    std::vector<int> sizes;
+    for (const IconBitmap& image : found->images) sizes.push_back(image.width);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    for (int size : sizes) {
+        const IconBitmap* image = BestImage(*found, size);
+        pictures.push_back({image->width, image->height, image->pixels});
+    }
+    host::Current().SetSurfaceIcons(surface, pictures);
 }
 
 }  // namespace win32

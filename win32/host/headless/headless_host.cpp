@@ -370,6 +370,12 @@ void HeadlessHost::SetSurfaceIcon(SurfaceId id, int width, int height,
     state_->icons.push_back(IconLogEntry{id, width, height, {pixels.begin(), pixels.end()}});
 }
 
+void HeadlessHost::SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) {
+    for (const IconPicture& image : images) {
+        SetSurfaceIcon(id, image.width, image.height, image.pixels);
+    }
+}
+
 void HeadlessHost::RaiseSurface(SurfaceId id) {
     state_->ToTop(id);
 }

@@ -120,6 +120,8 @@ public:
     void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
     void SetSurfaceIcon(SurfaceId id, int width, int height,
                         std::span<const std::uint32_t> pixels) override;
+    // Logs each image.
+    void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) override;
     void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     bool PlaySound(const SoundRequest& request) override;

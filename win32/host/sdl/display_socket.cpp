@@ -64,15 +64,15 @@ std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
     return std::nullopt;
 }
 
-DisplaySocket::Wake DisplaySocket::WaitReadable(std::optional<Time> deadline) const {
-    pollfd socket{fd_, POLLIN, 0};
+DisplaySocket::Wake DisplaySocket::WaitReadable(std::optional<Time> deadline, int alsoFd) const {
+    pollfd sockets[2] = {{fd_, POLLIN, 0}, {alsoFd, POLLIN, 0}};
     timespec left{};
     if (deadline) {
         const Time rest = std::max<Time>(*deadline - MonotonicNow(), 0);
         left.tv_sec = static_cast<time_t>(rest / 1'000'000'000);
         left.tv_nsec = static_cast<long>(rest % 1'000'000'000);
     }
-    const int ready = ppoll(&socket, 1, deadline ? &left : nullptr, nullptr);
+    const int ready = ppoll(sockets, alsoFd >= 0 ? 2 : 1, deadline ? &left : nullptr, nullptr);
     if (ready > 0)
         return Wake::Readable;
     return ready == 0 ? Wake::Timeout : Wake::Interrupted;

@@ -29,7 +29,8 @@ public:
     enum class Wake { Readable, Timeout, Interrupted };
     // Sleeps until the socket has data or the monotonic clock reaches `deadline` (none: no
     // limit), to the nanosecond: a 200 ms timer does not drift by SDL's whole milliseconds.
-    Wake WaitReadable(std::optional<Time> deadline) const;
+    // `alsoFd` (when not -1) wakes it too.
+    Wake WaitReadable(std::optional<Time> deadline, int alsoFd = -1) const;
     bool Readable() const;
     // Events Xlib has already taken from the socket that SDL has not read yet.
     bool XlibHoldsEvents() const;

@@ -18,11 +18,16 @@
 namespace win32::gdi {
 namespace {
 
-// The CJK serif families to try for the Song faces, best first; the sans is the fallback.
+// The CJK serif families to try for the Song faces, best first, each only where installed
+// under its name (fontconfig's "serif" can be any face, the sans too); the sans is the fallback.
 // Constant arrays: nothing is allocated before main(), where running out could only abort.
-constexpr std::array<const char*, 5> kSerifFamilies = {
-    "AR PL UMing CN", "AR PL SungtiL GB", "Noto Serif CJK SC", "Source Han Serif SC", "serif"};
+constexpr std::array<const char*, 4> kSerifFamilies = {"AR PL UMing CN", "AR PL SungtiL GB",
+                                                       "Noto Serif CJK SC", "Source Han Serif SC"};
 constexpr std::array<const char*, 1> kSansFamilies = {"sans-serif"};
+// Fixed-pitch faces of the same styles (Latin half an em, ideographs a full em), taken only when
+// installed under that very name; without one the glyphs are laid out in such cells instead.
+constexpr std::array<const char*, 1> kFixedSansFamilies = {"WenQuanYi Zen Hei Mono"};
+constexpr std::array<const char*, 0> kFixedSerifFamilies = {};
 using Families = std::span<const char* const>;
 
 // Our own fontconfig configuration rather than the library's global one, loaded for a lookup
@@ -53,9 +58,23 @@ struct Lookup {
     const char* failedCall = nullptr;
 };
 
+bool HasFamily(FcPattern* match, Families families) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        for (const char* family : families) {
+            if (name && FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The best installed match for the families; with `needCjk` only a face that has Chinese
-// characters counts.
-Lookup Match(FcConfig* config, Families families, int weight, bool italic, bool needCjk) {
+// characters counts, with `exactFamily` only one of the families by name, not fontconfig's
+// substitute for them.
+Lookup Match(FcConfig* config, Families families, int weight, bool italic, bool needCjk,
+             bool exactFamily) {
     Pattern pattern(FcPatternCreate());
     if (!pattern) {
         return Lookup{std::nullopt, "FcPatternCreate"};
@@ -85,6 +104,9 @@ Lookup Match(FcConfig* config, Families families, int weight, bool italic, bool 
         return Lookup{};
     }
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    if (exactFamily && !HasFamily(match.get(), families)) {
+        return Lookup{};
+    }
     if (needCjk) {
         FcCharSet* charset = nullptr;
         if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch ||
@@ -116,13 +138,23 @@ void WarnLookupFailed(const char* call) {
                                           " failed); text is drawn as boxes until it can");
 }
 
+// The serif is recommended, not required: without it the Song faces (the game-over banner)
+// are drawn in the sans, and the player is told once.
+void SayNoSerif() {
+    Report(Trouble::NoSerifFont,
+           "no Chinese serif font is installed, so 宋体 text (the game-over banner) is drawn in "
+           "the sans; install fonts-arphic-uming for it");
+}
+
 }  // namespace
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic) {
     // fontconfig is asked once per distinct request: fonts are created on every paint.
     auto& cache = lookups.answers;
     bool song = IsSongFace(faceUtf8);
-    auto key = std::make_tuple(song ? "song" : "sans", weight, italic);
+    bool fixed = IsFixedPitchFace(faceUtf8);
+    auto key = std::make_tuple(std::string(song ? "song" : "sans") + (fixed ? "-fixed" : ""),
+                               weight, italic);
     if (auto cached = cache.find(key); cached != cache.end()) {
         return cached->second;
     }
@@ -132,15 +164,22 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
         return std::nullopt;
     }
     Lookup found;
-    if (song) {
-        found = Match(config.config, kSerifFamilies, weight, italic, true);
+    const Families fixedFamilies =
+        song ? Families(kFixedSerifFamilies) : Families(kFixedSansFamilies);
+    if (fixed && !fixedFamilies.empty()) {
+        found = Match(config.config, fixedFamilies, weight, italic, true, true);
+    }
+    if (!found.file && !found.failedCall && song) {
+        found = Match(config.config, kSerifFamilies, weight, italic, true, true);
     }
     if (!found.file && !found.failedCall) {
-        found = Match(config.config, kSansFamilies, weight, italic, true);
+        found = Match(config.config, kSansFamilies, weight, italic, true, false);
+        if (found.file && song)
+            SayNoSerif();
     }
     if (!found.file && !found.failedCall) {
         WarnNoChineseFont();
-        found = Match(config.config, kSansFamilies, weight, italic, false);
+        found = Match(config.config, kSansFamilies, weight, italic, false, false);
     }
     if (found.failedCall) {
         WarnLookupFailed(found.failedCall);

@@ -28,6 +28,12 @@ constexpr int kSmallestScreenHeight = 600;
 // How often the display is read while a key is held where SDL makes the key's repeats.
 constexpr Time kKeyRepeatCheck = 5 * kMillisecond;
 
+// How often SDL reads an open game controller (it cannot be waited on), and how long and how
+// often it looks for one after an input device came or went.
+constexpr Time kPadRead = 8 * kMillisecond;
+constexpr Time kPadLookFor = 3000 * kMillisecond;
+constexpr Time kPadLookStep = 100 * kMillisecond;
+
 // What main() asked for (--scale); 0: the host chooses.
 int requestedScale = 0;
 
@@ -183,6 +189,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SDL_StopTextInput();
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
     SDL_EventState(SDL_TEXTEDITING, SDL_IGNORE);
+    host->gamepads_.Start();
     return host;
 }
 
@@ -210,6 +217,11 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         urls_.Reap();
     SDL_Event event;
     for (;;) {
+        if (!padKeys_.empty()) {
+            const InputEvent key = padKeys_.front();
+            padKeys_.pop_front();
+            return key;
+        }
         const Time now = Now();
         // A frame that did not reach the display: the layer shows the window whole again.
         if (const std::optional<SurfaceId> again = RetryDue(now)) {
@@ -254,13 +266,21 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         // display, on its own clock. While a key is held the display is read that often, so
         // that they come in time (not all at once when the key is let go).
         const bool repeating = display_->RepeatsKeysItself() && !keysHeld_.empty();
-        const std::optional<Time> until =
-            repeating ? Earliest(wakeAt, now + kKeyRepeatCheck) : wakeAt;
+        std::optional<Time> until = repeating ? Earliest(wakeAt, now + kKeyRepeatCheck) : wakeAt;
+        // A pad is read when SDL reads the display.
+        if (lookForPadsUntil_ && now >= *lookForPadsUntil_)
+            lookForPadsUntil_.reset();
+        const bool pads = gamepads_.AnyOpen() || lookForPadsUntil_;
+        if (pads)
+            until = Earliest(until, now + (gamepads_.AnyOpen() ? kPadRead : kPadLookStep));
         // Data on the socket or a signal (SDL makes a quit request of it when it reads): the
         // next pass reads the display.
-        if (display_->WaitReadable(until) != sdl::DisplaySocket::Wake::Timeout || repeating) {
+        const sdl::DisplaySocket::Wake wake = display_->WaitReadable(until, gamepads_.HotplugFd());
+        if (wake != sdl::DisplaySocket::Wake::Timeout || repeating || pads) {
             displayDrained_ = false;
         }
+        if (wake == sdl::DisplaySocket::Wake::Readable && gamepads_.DrainHotplug())
+            lookForPadsUntil_ = Now() + kPadLookFor;
     }
 }
 
@@ -290,6 +310,7 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
                 return std::nullopt;
             const POINT at = ToScreen(event.motion.windowID, event.motion.x, event.motion.y);
             pointer_ = at;
+            Find(event.motion.windowID)->pointerAsked = false;
             input.kind = InputEvent::Kind::MouseMove;
             input.surface = event.motion.windowID;
             input.x = at.x;
@@ -298,9 +319,12 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (Find(event.button.windowID) == nullptr)
+            const Window* window = Find(event.button.windowID);
+            if (window == nullptr)
                 return std::nullopt;
-            const POINT at = ToScreen(event.button.windowID, event.button.x, event.button.y);
+            const POINT at = window->pointerAsked && pointer_
+                                 ? *pointer_
+                                 : ToScreen(event.button.windowID, event.button.x, event.button.y);
             pointer_ = at;  // any button tells where the pointer is
             if (event.button.button != SDL_BUTTON_LEFT)
                 return std::nullopt;
@@ -345,8 +369,22 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
             return input;
         }
         default:
-            return std::nullopt;
+            return TranslatePad(event);
     }
+}
+
+std::optional<InputEvent> SdlHost::TranslatePad(const SDL_Event& event) {
+    for (const sdl::PadKey& key : gamepads_.Translate(event)) {
+        InputEvent input;
+        input.kind = key.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        input.virtualKey = key.virtualKey;
+        padKeys_.push_back(input);
+    }
+    if (padKeys_.empty())
+        return std::nullopt;
+    const InputEvent first = padKeys_.front();
+    padKeys_.pop_front();
+    return first;
 }
 
 std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& event) {
@@ -448,6 +486,8 @@ void SdlHost::AskPointer(SDL_Window* window) {
     DisplayTalkedTo();
     if (const std::optional<POINT> at = sdl::PointerOnScreen(window)) {
         pointer_ = DisplayToScreen(*at);
+        if (Window* shown = Find(SDL_GetWindowID(window)))
+            shown->pointerAsked = true;
     }
 }
 

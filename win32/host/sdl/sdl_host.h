@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "win32/host/host.h"
 #include "win32/host/sdl/audio_player.h"
 #include "win32/host/sdl/display_socket.h"
+#include "win32/host/sdl/gamepads.h"
 #include "win32/host/sdl/presentation.h"
 #include "win32/host/sdl/url_opener.h"
 #include "win32/host/sdl/wayland_surface.h"
@@ -45,6 +47,7 @@ public:
     void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
     void SetSurfaceIcon(SurfaceId id, int width, int height,
                         std::span<const std::uint32_t> pixels) override;
+    void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) override;
     void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
@@ -82,6 +85,10 @@ private:
         // Wayland: the pixels in shared memory of our own (else SDL's window surface). Goes
         // before the SDL window.
         std::unique_ptr<sdl::WaylandSurface> wayland;
+        // The pointer's place was asked of the display as the window showed, and no motion
+        // over the window has come since: SDL gives a button then the place of the last motion
+        // it saw, which may be none or another window's.
+        bool pointerAsked = false;
     };
 
     // How soon a frame that did not reach the display is tried again.
@@ -98,6 +105,8 @@ private:
     std::optional<Time> NextRetry() const;
     std::optional<InputEvent> Translate(const SDL_Event& event);
     std::optional<InputEvent> TranslateWindowEvent(const SDL_WindowEvent& event);
+    // A game controller's event as keys (the first; the rest wait in padKeys_).
+    std::optional<InputEvent> TranslatePad(const SDL_Event& event);
     // The presentation scale, chosen at its first use (the layer asks the screen's size before
     // it makes a window).
     int Scale();
@@ -135,12 +144,19 @@ private:
         ~Library() { SDL_Quit(); }
     };
     Library library_;
+    sdl::Gamepads gamepads_;
+    // Keys a pad gave beyond the first of one event (a stick from left straight to right).
+    std::deque<InputEvent> padKeys_;
+    // After an input device came or went, SDL is let look for pads until then.
+    std::optional<Time> lookForPadsUntil_;
     std::map<SurfaceId, Window> windows_;
     bool anyWindowMade_ = false;  // the first is the main window: without it nothing can play
     // Where the last mouse event over one of our windows put the pointer, in screen pixels.
     // SDL's global query is a display round trip and, on X11 servers without raw input events
     // (Xvfb), keeps answering the first position it saw; it serves once, before any event.
     std::optional<POINT> pointer_;
+    // The window group every window joins: the first window made (the program's main one).
+    SurfaceId groupLeader_ = 0;
     std::optional<int> scale_;
     std::set<SDL_Scancode> keysHeld_;            // down and not yet up
     std::optional<sdl::DisplaySocket> display_;  // X11 only: the host then sleeps on its socket

@@ -142,6 +142,9 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     window.clientHeight = height;
     window.fit = sdl::Fit{scale, 0, 0};
     sdl::DescribeToWindowManager(window.sdl.get(), setup, x, y);
+    if (Find(groupLeader_) == nullptr)
+        groupLeader_ = id;
+    sdl::JoinWindowGroup(window.sdl.get(), Find(groupLeader_)->sdl.get());
     if (Window* owner = Find(setup.owner))
         SDL_SetWindowModalFor(window.sdl.get(), owner->sdl.get());
     return id;
@@ -205,6 +208,13 @@ void SdlHost::SetSurfaceIcon(SurfaceId id, int width, int height,
         copy.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
     if (icon)
         SDL_SetWindowIcon(window->sdl.get(), icon.get());
+}
+
+// SDL gives a window one icon image; on X11 _NET_WM_ICON then gets all of them.
+void SdlHost::SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) {
+    Host::SetSurfaceIcons(id, images);
+    if (Window* window = Find(id))
+        sdl::SetIconImages(window->sdl.get(), images);
 }
 
 void SdlHost::RaiseSurface(SurfaceId id) {

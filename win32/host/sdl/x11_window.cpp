@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -25,6 +27,9 @@ struct Xlib {
     Display* (*openDisplay)(const char*);
     int (*closeDisplay)(Display*);
     char* (*resourceManagerString)(Display*);
+    XWMHints* (*getWMHints)(Display*, ::Window);
+    int (*setWMHints)(Display*, ::Window, XWMHints*);
+    int (*free)(void*);
 };
 
 template <typename Function>
@@ -42,7 +47,9 @@ const Xlib* LoadedXlib() {
             Find(x.setNormalHints, "XSetWMNormalHints") && Find(x.moveWindow, "XMoveWindow") &&
             Find(x.queryPointer, "XQueryPointer") && Find(x.openDisplay, "XOpenDisplay") &&
             Find(x.closeDisplay, "XCloseDisplay") &&
-            Find(x.resourceManagerString, "XResourceManagerString");
+            Find(x.resourceManagerString, "XResourceManagerString") &&
+            Find(x.getWMHints, "XGetWMHints") && Find(x.setWMHints, "XSetWMHints") &&
+            Find(x.free, "XFree");
         return found ? std::optional<Xlib>(x) : std::nullopt;
     }();
     return xlib ? &*xlib : nullptr;
@@ -121,15 +128,34 @@ void SetDialogType(const X11Window& x) {
 
 // The place is the program's (not the user's, which a window manager takes as the frame's),
 // and static gravity makes it the client's own.
-void SetClientPlace(const X11Window& x, int left, int top) {
+// A window without a sizing border keeps its size, as on the platform: the least and largest
+// size are its size. A window of its own on the task bar (no owner, a caption) may still be
+// made fullscreen, where the letterbox shows it, and a maximum equal to the minimum keeps
+// the window manager's fullscreen state from filling the screen (openbox, mutter); there the
+// base and least size are its size and the next size its steps allow lies beyond its
+// largest: window managers resize and maximise in those steps, fullscreen ignores them.
+constexpr int kLargestSide = 0x7FFF;
+void SetClientPlace(const X11Window& x, int left, int top, const SurfaceSpec& setup, int width,
+                    int height) {
     XSizeHints hints{};
     long supplied = 0;
     if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0)
         hints.flags = 0;
-    // No fixed size: a window manager cannot make a window of fixed size fullscreen. The
-    // Motif hints keep resizing from the person where the style has no sizing frame.
     hints.flags &= ~(USPosition | PMinSize | PMaxSize);
     hints.flags |= PPosition | PWinGravity;
+    hints.flags &= ~(PBaseSize | PResizeInc);
+    if (!setup.sizable) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = width;
+        hints.min_height = hints.max_height = height;
+    }
+    if (!setup.sizable && setup.decorated && setup.owner == 0) {
+        hints.flags |= PBaseSize | PResizeInc;
+        hints.base_width = width;
+        hints.base_height = height;
+        hints.max_width = hints.max_height = kLargestSide;
+        hints.width_inc = hints.height_inc = kLargestSide;
+    }
     hints.x = left;
     hints.y = top;
     hints.win_gravity = StaticGravity;
@@ -142,11 +168,51 @@ void DescribeToWindowManager(SDL_Window* window, const SurfaceSpec& setup, int x
     const std::optional<X11Window> x11 = X11Of(window);
     if (!x11)
         return;
-    SetClientPlace(*x11, x, y);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SetClientPlace(*x11, x, y, setup, width, height);
     if (setup.decorated)
         SetMotifHints(*x11, setup);
     if (setup.owner != 0)
         SetDialogType(*x11);
+}
+
+void SetIconImages(SDL_Window* window, std::span<const IconPicture> images) {
+    const std::optional<X11Window> x11 = X11Of(window);
+    if (!x11 || images.empty())
+        return;
+    // Format 32 properties are passed as longs, whatever their size: width, height, pixels.
+    std::vector<long> data;
+    for (const IconPicture& image : images) {
+        const std::size_t count =
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+        if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+            continue;
+        data.push_back(image.width);
+        data.push_back(image.height);
+        for (std::uint32_t pixel : image.pixels) data.push_back(static_cast<long>(pixel));
+    }
+    if (data.empty())
+        return;
+    const Atom icon = x11->xlib.internAtom(x11->display, "_NET_WM_ICON", False);
+    x11->xlib.changeProperty(x11->display, x11->window, icon, XA_CARDINAL, 32, PropModeReplace,
+                             reinterpret_cast<const unsigned char*>(data.data()),
+                             static_cast<int>(data.size()));
+}
+
+void JoinWindowGroup(SDL_Window* window, SDL_Window* leader) {
+    const std::optional<X11Window> x11 = X11Of(window);
+    const std::optional<X11Window> group = X11Of(leader);
+    if (!x11 || !group)
+        return;
+    XWMHints* given = x11->xlib.getWMHints(x11->display, x11->window);
+    XWMHints hints = given != nullptr ? *given : XWMHints{};
+    if (given != nullptr)
+        x11->xlib.free(given);
+    hints.flags |= WindowGroupHint;
+    hints.window_group = group->window;
+    x11->xlib.setWMHints(x11->display, x11->window, &hints);
 }
 
 bool MoveClientTo(SDL_Window* window, int x, int y) {
@@ -194,6 +260,8 @@ std::string XResources() {
 #else
 
 void DescribeToWindowManager(SDL_Window*, const SurfaceSpec&, int, int) {}
+void SetIconImages(SDL_Window*, std::span<const IconPicture>) {}
+void JoinWindowGroup(SDL_Window*, SDL_Window*) {}
 bool MoveClientTo(SDL_Window*, int, int) {
     return false;
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "win32/host/host.h"
@@ -18,10 +19,18 @@ namespace win32::host::sdl {
 //   place (the platform's window is placed by its outer corner, its client inside);
 // - a decorated window's Motif hints offer only what `setup` allows (close, minimise,
 //   maximise, resizing) besides moving;
+// - a window without a sizing border keeps its size (size hints), fullscreen aside;
 // - a window with an owner is typed as a dialog (it is transient for its owner by
 //   SDL_SetWindowModalFor, which every driver has).
 // `x`, `y` are the client's place in display pixels.
 void DescribeToWindowManager(SDL_Window* window, const SurfaceSpec& setup, int x, int y);
+
+// _NET_WM_ICON with every image, as the platform's icon resource has them; nothing under other
+// drivers.
+void SetIconImages(SDL_Window* window, std::span<const IconPicture> images);
+
+// WM_HINTS names `leader` as the window's group (SDL names a window that does not exist).
+void JoinWindowGroup(SDL_Window* window, SDL_Window* leader);
 
 // Moves the window so that its client lies at `x`, `y` in display pixels, as placed above.
 // False when the window is not an X11 one (the caller asks SDL).

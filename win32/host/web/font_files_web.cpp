@@ -6,7 +6,7 @@
 namespace win32::gdi {
 
 // Where the page puts the fonts before the program starts (page.js).
-constexpr const char kSansFile[] = "/fonts/korvel-sans.ttf";  // WenQuanYi Zen Hei
+constexpr const char kSansFile[] = "/fonts/korvel-sans.ttf";  // WenQuanYi Zen Hei Mono
 constexpr const char kSongFile[] = "/fonts/korvel-song.ttf";  // AR PL UMing CN
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int, bool) {
