@@ -81,13 +81,16 @@ fuzz: build-fuzz
 test-fuzz: build-fuzz
 	bash fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS) $(JOBS)
 
+# A failing session leaves its demo in build-asan/soak-demos/ (korvel --replay shows it).
 soak: build-asan
+	mkdir -p build-asan/soak-demos
 	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(HOURS) \
-	  --workers $(JOBS) --base $(SEED)
+	  --workers $(JOBS) --base $(SEED) --demo-dir build-asan/soak-demos
 
 test-soak: build-asan
+	mkdir -p build-asan/soak-demos
 	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(SOAK_TEST_HOURS) \
-	  --workers $(JOBS) --base $(SEED)
+	  --workers $(JOBS) --base $(SEED) --demo-dir build-asan/soak-demos
 
 bench: build
 	@if [ ! -x build/bench/korvel_bench ]; then \

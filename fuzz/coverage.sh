@@ -6,7 +6,7 @@
 #   fuzz/coverage.sh [FUZZ_BUILD]   (default build-fuzz, whose corpus "make fuzz" grew)
 set -euo pipefail
 fuzzbuild=${1:-build-fuzz}
-harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf)
+harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf demo)
 declare -A sources=(
   [resource_file]="win32/kernel/resource_file.cpp win32/kernel/resource_api.cpp"
   [dialog_template]="win32/user/dialog_template.cpp"
@@ -16,6 +16,7 @@ declare -A sources=(
   [icon]="win32/user/icon_decode.cpp win32/user/icon_table.cpp"
   [codepage]="win32/kernel/codepage.cpp"
   [wsprintf]="win32/user/wsprintf.cpp"
+  [demo]="win32/host/demo/demo_reader.cpp win32/host/demo/demo_writer.cpp win32/host/demo/demo_format.cpp"
 )
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-cov -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \

@@ -8,7 +8,7 @@
 #   fuzz/run.sh BUILD SECONDS JOBS
 set -euo pipefail
 build=$1 seconds=$2 jobs=$3
-harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf)
+harnesses=(resource_file dialog_template dialog_box messagebox wav icon codepage wsprintf demo)
 out=$build/fuzz
 mkdir -p "$out/logs" "$out/artifacts"
 per=$((jobs / ${#harnesses[@]}))
@@ -21,11 +21,14 @@ run_one() {
     "$out/fuzz_${h}_replay" --write-seeds "$corpus" >/dev/null
   fi
   mkdir -p "$out/artifacts/$h"
+  # A harness that nothing has broken yet has no regressions folder.
+  local regressions=()
+  [[ -d fuzz/regressions/$h ]] && regressions=(fuzz/regressions/$h)
   local fork=()
   # Fork mode would go on past an out-of-memory, a hang or a crash: each of them is a failure.
   [[ $jobs -gt 1 ]] && fork=(-fork="$jobs" -ignore_ooms=0 -ignore_timeouts=0 -ignore_crashes=0)
   if "$out/fuzz_$h" "${fork[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
-       -print_final_stats=1 -artifact_prefix="$out/artifacts/$h/" "$corpus" fuzz/regressions/$h \
+       -print_final_stats=1 -artifact_prefix="$out/artifacts/$h/" "$corpus" "${regressions[@]}" \
        >"$out/logs/$h.log" 2>&1; then
     local runs
     runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$out/logs/$h.log" | grep -Eo '[0-9]+$' | tail -1 || true)

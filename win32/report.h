@@ -26,6 +26,7 @@ enum class Trouble {
     NoSoundDevice,
     PageNotOpened,
     PageOpenerFailed,
+    DemoStopped,  // a watched replay drifted, was cut short or met damage
     kCount,
 };
 

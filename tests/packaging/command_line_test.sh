@@ -33,11 +33,17 @@ run 0 --version && check "--version prints 'korvel $VERSION' alone" \
     test "$(cat "$OUT")" = "korvel $VERSION" -a ! -s "$ERR"
 run 0 --help && check "--help prints the usage on standard output" \
     grep -q '^Usage: korvel \[--scale N\]' "$OUT"
-for args in "--bogus" "--scale 9" "--scale" "extra"; do
+for args in "--bogus" "--scale 9" "--scale" "extra" "--record" "--verify=" \
+    "--record a.kdemo --replay b.kdemo" "--record /nonexistent/folder/a.kdemo"; do
     # shellcheck disable=SC2086
     run 2 $args && check "'korvel $args': one line on standard error, nothing on standard output" \
         test "$(wc -l <"$ERR")" = 1 -a ! -s "$OUT"
 done
+# A demo is created before the window opens: without a display, the file is there (its header).
+DEMO=$(mktemp -u)
+run 1 --record "$DEMO" && check "--record creates its file before the window opens" \
+    test "$(head -c 12 "$DEMO")" = "KORVEL DEMO"
+rm -f "$DEMO"
 # A good option and no display: the game starts, finds no desktop and says so (exit code 1).
 run 1 --scale 2 && check "--scale 2 goes on to the game" grep -q 'cannot open a display' "$ERR"
 

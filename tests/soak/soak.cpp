@@ -8,6 +8,11 @@
 //   korvel_soak [--hours H] [--workers W] [--base B] [--session-minutes M]
 //   korvel_soak --seed S [--session-minutes M] [--keep-going 1]   (one session; 1: no way out
 //                                                                  is taken before M minutes)
+//   ... [--demo-dir D]    where failing sessions leave their demos (default: the current folder)
+//   ... --seed S --demo FILE                                        (records that session in FILE)
+//
+// Every session is recorded as a demo (win32/host/demo/); a session that fails keeps its demo,
+// soak-SEED.kdemo, which `korvel --verify` or `korvel --replay` plays back up to the failure.
 //
 // Sessions run in forked processes (the program's globals start fresh, as in a real start);
 // W workers share H virtual hours.
@@ -32,6 +37,7 @@
 #include "view/menu.h"
 #include "view/status_line.h"
 #include "win32/gdi/device_context.h"
+#include "win32/host/demo/recording_host.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/user/dispatch_observer.h"
 #include "win32/win32.h"
@@ -40,6 +46,15 @@ namespace {
 
 // Each of the headless host's logs keeps at most this many entries (--log-limit; 0: all).
 std::size_t logLimit = 256;
+
+// The session's demo: where it goes, and the recording host of this process (not owned).
+std::string demoDir = ".";
+std::string demoFile;  // --demo: this file, kept whatever the outcome
+win32::host::demo::RecordingHost* recorder = nullptr;
+
+std::string DemoPath(std::uint64_t seed) {
+    return demoFile.empty() ? demoDir + "/soak-" + std::to_string(seed) + ".kdemo" : demoFile;
+}
 
 using win32::host::HeadlessHost;
 using win32::host::kMillisecond;
@@ -180,6 +195,11 @@ void Session::Fail(const char* what) {
                  "\n",
                  what, seed_, stats_.messages, stats_.steps, stats_.games,
                  static_cast<double>(host_->VirtualNow()) / kSecond, seed_);
+    if (recorder) {
+        recorder->Flush();  // the demo holds the run up to here
+        std::fprintf(stderr, "  demo: %s (korvel --verify or --replay plays it)\n",
+                     DemoPath(seed_).c_str());
+    }
     std::fflush(stderr);
     _exit(2);
 }
@@ -487,7 +507,22 @@ SessionStats Session::Run() {
     win32::host::HeadlessOptions options;
     options.wallClockSeconds = 1'700'000'000 + static_cast<std::int64_t>(seed_ % 100'000'000);
     options.logLimit = logLimit;
-    host_ = &win32::host::InstallHeadless(options);
+    auto headless = std::make_unique<HeadlessHost>(options);
+    host_ = headless.get();
+    const std::string demoPath = DemoPath(seed_);
+    if (std::FILE* file = std::fopen(demoPath.c_str(), "wb")) {
+        auto writer = std::make_unique<win32::host::demo::Writer>(
+            file,
+            win32::host::demo::Header{win32::host::demo::kFormatVersion, "1.0.0.1", "headless"});
+        auto recording = std::make_unique<win32::host::demo::RecordingHost>(std::move(headless),
+                                                                            std::move(writer));
+        recorder = recording.get();
+        win32::host::Install(std::move(recording));
+    } else {
+        std::fprintf(stderr, "soak: cannot write the demo %s; the session goes unrecorded\n",
+                     demoPath.c_str());
+        win32::host::Install(std::move(headless));
+    }
     const int objectsBefore = win32::gdi::LiveObjectCount();
     win32::user::SetDispatchObserver(
         [this](const MSG& message, int depth) { AfterDispatch(message, depth); });
@@ -499,6 +534,9 @@ SessionStats Session::Run() {
     const int code =
         WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
     win32::user::SetDispatchObserver({});
+    if (recorder && !recorder->Finish(code)) {
+        std::fprintf(stderr, "soak: the demo %s could not be written in full\n", demoPath.c_str());
+    }
 
     Check(ending_ || mayHaveEnded_, "the program ended without being asked to");
     Check(!host_->StoppedByLimit(), "the program ended by itself, not stuck");
@@ -563,6 +601,9 @@ bool RunSession(std::uint64_t seed, Time length, bool keepGoing, SessionStats& s
     if (child == 0) {
         close(channel[0]);
         SessionStats result = Session(seed, length, keepGoing).Run();
+        if (demoFile.empty()) {
+            std::remove(DemoPath(seed).c_str());  // the session held: nothing to replay
+        }
         const bool written = write(channel[1], &result, sizeof result) == sizeof result;
         std::exit(written ? 0 : 3);  // through the exit handlers: the leak check runs there
     }
@@ -573,8 +614,11 @@ bool RunSession(std::uint64_t seed, Time length, bool keepGoing, SessionStats& s
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read_) {
         if (WIFSIGNALED(status)) {
-            std::fprintf(stderr, "soak: the session of seed %" PRIu64 " died of signal %d\n", seed,
-                         WTERMSIG(status));
+            std::fprintf(stderr,
+                         "soak: the session of seed %" PRIu64
+                         " died of signal %d\n"
+                         "  demo: %s (up to its last flush)\n",
+                         seed, WTERMSIG(status), DemoPath(seed).c_str());
         }
         return false;
     }
@@ -616,6 +660,10 @@ int main(int argc, char** argv) {
             inProcess = std::atoi(argv[i + 1]) != 0;
         } else if (option == "--log-limit") {
             logLimit = std::strtoull(argv[i + 1], nullptr, 10);
+        } else if (option == "--demo-dir") {
+            demoDir = argv[i + 1];
+        } else if (option == "--demo") {  // with --seed
+            demoFile = argv[i + 1];
         } else if (option == "--session-minutes") {
             sessionMinutes = std::atof(argv[i + 1]);
         } else {

@@ -1,5 +1,5 @@
 // The program's command line on hosts without Win32: a few options a desktop program answers
-// before it opens its window. The game itself takes no arguments.
+// before it opens its window, and the demo options. The game itself takes no arguments.
 #pragma once
 
 #include <optional>
@@ -21,10 +21,14 @@ struct CommandLine {
         Help,     // print `text` on standard output, exit 0
         Version,  // print `text` on standard output, exit 0
         Error,    // print `text` (one line) on standard error, exit 2
+        Record,   // play and record the run into the demo `demoPath`
+        Replay,   // play the demo `demoPath` back in a window
+        Verify,   // replay the demo `demoPath` without a window and check it
     };
     Action action = Action::Play;
     std::string text;
     int scale = 0;  // 1 to 4 from --scale; 0 when not given
+    std::string demoPath;
 };
 
 // Reads the arguments after the program name. `version` is the program's version, "1.0.0.1".

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win32/host/demo/demo_session.h"
 #include "win32/host/host.h"
 #include "win32/kernel/command_line.h"
 #include "win32/report.h"
@@ -23,7 +24,17 @@ int Play(int argc, char** argv) {
         case CommandLine::Action::Error:
             win32::EndProgram(commandLine.text, 2);
         case CommandLine::Action::Play:
+        case CommandLine::Action::Record:
+        case CommandLine::Action::Replay:
+        case CommandLine::Action::Verify:
             break;
+    }
+    static char emptyCommandLine[] = "";
+    const auto runProgram = [] {
+        return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    };
+    if (commandLine.action == CommandLine::Action::Verify) {
+        return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram);
     }
     // 0 (no --scale) leaves the choice to the host: KORVEL_SCALE or the desktop's scale.
     win32::host::SetPresentationScale(commandLine.scale);
@@ -31,9 +42,14 @@ int Play(int argc, char** argv) {
     // program file is called.
     setenv("SDL_VIDEO_X11_WMCLASS", "korvel", 0);
 
+    if (commandLine.action == CommandLine::Action::Record) {
+        return win32::host::demo::RecordRun(commandLine.demoPath, runProgram);
+    }
+    if (commandLine.action == CommandLine::Action::Replay) {
+        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram);
+    }
     win32::host::InstallDefault();
-    char emptyCommandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    return runProgram();
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""A scripted player for recording demos: it reads the game's window from the X server (the
+serpent in green, the food in red, anything else but black in the way), steers the serpent
+towards the food by the shortest free path with xdotool, and stops once the caption shows
+`--until`, or gives up after `--seconds`.
+
+    demo-player.py WINDOW_ID CLIENT_X CLIENT_Y WIDTH HEIGHT --until '第 2 关' [--seconds 120]
+"""
+import argparse
+import collections
+import ctypes
+import subprocess
+import time
+
+CELL = 10
+KEYS = {(0, -1): "Up", (0, 1): "Down", (-1, 0): "Left", (1, 0): "Right"}
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("window", "x", "y", "width", "height"):
+        parser.add_argument(name, type=int)
+    parser.add_argument("--until", required=True)
+    parser.add_argument("--seconds", type=float, default=120)
+    args = parser.parse_args()
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+    display = x11.XOpenDisplay(None)
+    root = x11.XDefaultRootWindow(display)
+    columns, rows = args.width // CELL, args.height // CELL
+
+    def look():
+        image = x11.XGetImage(display, root, args.x, args.y, args.width, args.height,
+                              0xFFFFFFFF, 2)  # ZPixmap
+        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * args.height)
+        stride = image.contents.bytes_per_line
+        x11.XDestroyImage(image)
+        serpent, food, blocked = set(), None, set()
+        for row in range(rows):
+            for column in range(columns):
+                at = (row * CELL + 5) * stride + (column * CELL + 5) * 4
+                b, g, r = data[at], data[at + 1], data[at + 2]
+                if g > 200 and r < 60 and b < 60:
+                    serpent.add((column, row))
+                elif r > 200 and g < 60 and b < 60:
+                    food = (column, row)
+                elif r + g + b > 60:
+                    blocked.add((column, row))
+        return serpent, food, blocked
+
+    def path_step(head, food, avoid):
+        queue, first = collections.deque([head]), {head: None}
+        while queue:
+            cell = queue.popleft()
+            if cell == food:
+                while first[cell] != head and first[cell] is not None:
+                    cell = first[cell]
+                return (cell[0] - head[0], cell[1] - head[1])
+            for dx, dy in KEYS:
+                nxt = (cell[0] + dx, cell[1] + dy)
+                if (0 <= nxt[0] < columns and 0 <= nxt[1] < rows and nxt not in first
+                        and nxt not in avoid):
+                    first[nxt] = cell
+                    queue.append(nxt)
+        return None
+
+    end = time.monotonic() + args.seconds
+    previous, head, heading, looks = set(), None, None, 0
+    while time.monotonic() < end:
+        serpent, food, blocked = look()
+        grown = serpent - previous
+        if len(grown) == 1 and previous:
+            new_head = next(iter(grown))
+            if head is not None and abs(new_head[0] - head[0]) + abs(new_head[1] - head[1]) == 1:
+                heading = (new_head[0] - head[0], new_head[1] - head[1])
+            head = new_head
+            # A key pressed now turns the serpent one step later: plan from the next cell.
+            ahead = head if heading is None else (head[0] + heading[0], head[1] + heading[1])
+            avoid = blocked | serpent
+            if food is not None and ahead != food and ahead not in avoid:
+                step = path_step(ahead, food, avoid)
+                if step is None:  # no way to the food: any free cell after the next
+                    step = next((d for d in KEYS if (ahead[0] + d[0], ahead[1] + d[1])
+                                 not in avoid), heading)
+                if step is not None and step != heading:
+                    subprocess.run(["xdotool", "key", KEYS[step]], check=False)
+            looks += 1
+            if looks % 5 == 0:
+                name = subprocess.run(["xdotool", "getwindowname", str(args.window)],
+                                      capture_output=True, text=True).stdout
+                if args.until in name:
+                    return 0
+        previous = serpent
+        time.sleep(0.02)
+    return 1
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())

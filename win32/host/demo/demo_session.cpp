@@ -1,0 +1,118 @@
+#include "win32/host/demo/demo_session.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "win32/host/demo/recording_host.h"
+#include "win32/host/demo/replaying_host.h"
+#include "win32/host/headless/headless_host.h"
+#include "win32/host/sdl/sdl_host.h"
+#include "win32/kernel/command_line.h"
+#include "win32/report.h"
+
+namespace win32::host::demo {
+namespace {
+
+std::unique_ptr<Host> OpenRealHost() {
+    std::string error;
+    std::unique_ptr<SdlHost> host = SdlHost::Open(error);
+    if (!host) {
+        std::fprintf(stderr,
+                     "Korvel: cannot open a display: %s\n"
+                     "Korvel needs a graphical desktop: set DISPLAY (X11) or WAYLAND_DISPLAY, "
+                     "or run under Xvfb.\n",
+                     error.c_str());
+        std::exit(1);
+    }
+    return host;
+}
+
+// Opens the demo and reads its header; nullptr after one line on stderr.
+std::unique_ptr<Reader> OpenDemo(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "korvel: cannot read the demo '%s': %s\n", path.c_str(),
+                     std::strerror(errno));
+        return nullptr;
+    }
+    auto reader = std::make_unique<Reader>(std::make_unique<FileSource>(file));
+    Header header;
+    switch (reader->ReadHeader(header)) {
+        case ReadStatus::Ok:
+            return reader;
+        case ReadStatus::Foreign:
+            std::fprintf(stderr, "korvel: '%s' is not a Korvel demo (%s)\n", path.c_str(),
+                         reader->Problem().c_str());
+            return nullptr;
+        case ReadStatus::Newer:
+            std::fprintf(stderr, "korvel: '%s' was recorded by a newer Korvel (%s)\n", path.c_str(),
+                         reader->Problem().c_str());
+            return nullptr;
+        case ReadStatus::CutShort:
+            std::fprintf(stderr, "korvel: '%s' is truncated (%s)\n", path.c_str(),
+                         reader->Problem().c_str());
+            return nullptr;
+        default:
+            std::fprintf(stderr, "korvel: '%s' is damaged (%s)\n", path.c_str(),
+                         reader->Problem().c_str());
+            return nullptr;
+    }
+}
+
+int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
+           const std::function<int()>& runProgram) {
+    std::unique_ptr<Reader> reader = OpenDemo(path);
+    if (!reader) {
+        return 1;
+    }
+    auto host = std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace);
+    ReplayingHost& replaying = *host;
+    Install(std::move(host));
+    const int exitCode = replaying.Finish(runProgram());
+    Uninstall();
+    return exitCode;
+}
+
+}  // namespace
+
+int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        EndProgram("cannot write the demo '" + path + "': " + std::strerror(errno), 2);
+    }
+    Header header;
+    header.programVersion = kernel::ProgramVersion();
+    header.hostName = "sdl";
+    auto writer = std::make_unique<Writer>(file, header);
+    if (!writer->Flush()) {
+        EndProgram("cannot write the demo '" + path + "'", 2);
+    }
+    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer));
+    RecordingHost& recording = *host;
+    Install(std::move(host));
+    const int exitCode = runProgram();
+    if (!recording.Finish(exitCode)) {
+        std::fprintf(stderr, "korvel: the demo '%s' could not be written in full\n", path.c_str());
+        Uninstall();
+        return exitCode == 0 ? 1 : exitCode;
+    }
+    Uninstall();
+    return exitCode;
+}
+
+int ReplayRun(const std::string& path, const std::function<int()>& runProgram) {
+    // The demo is read before the window opens: a bad file opens none.
+    OpenDemo(path);
+    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram);
+}
+
+int VerifyRun(const std::string& path, const std::function<int()>& runProgram) {
+    HeadlessOptions options;
+    options.logLimit = 256;  // a long demo keeps flat memory
+    return Replay(path, std::make_unique<HeadlessHost>(options), ReplayPace::AsFastAsItGoes,
+                  runProgram);
+}
+
+}  // namespace win32::host::demo

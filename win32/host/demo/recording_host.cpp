@@ -1,0 +1,175 @@
+#include "win32/host/demo/recording_host.h"
+
+namespace win32::host::demo {
+namespace {
+
+constexpr Time kFlushInterval = 1000 * kMillisecond;
+
+Record Of(RecordKind kind) {
+    Record r;
+    r.kind = kind;
+    return r;
+}
+
+}  // namespace
+
+RecordingHost::RecordingHost(std::unique_ptr<Host> inner, std::unique_ptr<Writer> writer)
+    : inner_(std::move(inner)), writer_(std::move(writer)) {
+    writer_->Flush();  // the header is in the file before the window opens
+    lastFlush_ = inner_->Now();
+}
+
+bool RecordingHost::Finish(int exitCode) {
+    return writer_->Finish(exitCode);
+}
+
+void RecordingHost::FlushBeforeWaiting(std::optional<Time> until) {
+    const Time now = inner_->Now();
+    const Time due = lastFlush_ + kFlushInterval;
+    if (now >= due || !until || *until > due) {
+        writer_->Flush();
+        lastFlush_ = now;
+    }
+}
+
+Time RecordingHost::Now() {
+    Time now = ToRecordedTime(inner_->Now());
+    // A demo's times never run backwards, whatever the clock underneath does.
+    if (timeSeen_ && now < lastTime_) {
+        now = lastTime_;
+    }
+    if (!timeSeen_) {
+        nextPixelCheck_ = now;
+    }
+    timeSeen_ = true;
+    lastTime_ = now;
+    Record r = Of(RecordKind::Time);
+    r.time = now;
+    writer_->Add(r);
+    return now;
+}
+
+std::int64_t RecordingHost::WallClockSeconds() {
+    Record r = Of(RecordKind::WallClock);
+    r.value = inner_->WallClockSeconds();
+    writer_->Add(r);
+    return r.value;
+}
+
+std::optional<InputEvent> RecordingHost::WaitForInput(std::optional<Time> deadline) {
+    FlushBeforeWaiting(deadline);
+    std::optional<InputEvent> event = inner_->WaitForInput(deadline);
+    if (!event) {
+        writer_->Add(Of(RecordKind::NoInput));
+        return event;
+    }
+    Record r = Of(RecordKind::Input);
+    r.event = *event;
+    writer_->Add(r);
+    return event;
+}
+
+void RecordingHost::Block(Time duration) {
+    FlushBeforeWaiting(inner_->Now() + duration);
+    inner_->Block(duration);
+}
+
+SIZE RecordingHost::ScreenSize() {
+    const SIZE size = inner_->ScreenSize();
+    Record r = Of(RecordKind::ScreenSize);
+    r.x = size.cx;
+    r.y = size.cy;
+    writer_->Add(r);
+    return size;
+}
+
+POINT RecordingHost::CursorPosition() {
+    const POINT point = inner_->CursorPosition();
+    Record r = Of(RecordKind::Cursor);
+    r.x = point.x;
+    r.y = point.y;
+    writer_->Add(r);
+    return point;
+}
+
+SurfaceId RecordingHost::CreateSurface(const SurfaceSpec& setup) {
+    const SurfaceId id = inner_->CreateSurface(setup);
+    Record r = Of(RecordKind::SurfaceCreated);
+    r.value = id;
+    writer_->Add(r);
+    return id;
+}
+
+void RecordingHost::DestroySurface(SurfaceId id) {
+    inner_->DestroySurface(id);
+}
+
+void RecordingHost::ShowSurface(SurfaceId id, bool visible) {
+    inner_->ShowSurface(id, visible);
+}
+
+void RecordingHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
+    inner_->MoveSurface(id, clientX, clientY);
+}
+
+void RecordingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
+    Record r = Of(RecordKind::Caption);
+    r.surface = id;
+    r.text = titleUtf8;
+    writer_->Add(r);
+    inner_->SetSurfaceTitle(id, titleUtf8);
+}
+
+void RecordingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
+                                   std::span<const std::uint32_t> pixels) {
+    inner_->SetSurfaceIcon(id, width, height, pixels);
+}
+
+void RecordingHost::RaiseSurface(SurfaceId id) {
+    inner_->RaiseSurface(id);
+}
+
+void RecordingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
+    if (!timeSeen_ || lastTime_ < nextPixelCheck_) {
+        return;
+    }
+    nextPixelCheck_ = lastTime_ + kHashInterval;
+    Record r = Of(RecordKind::PixelHash);
+    r.surface = id;
+    r.width = pixels.width;
+    r.height = pixels.height;
+    r.hash = HashPixels(pixels);
+    writer_->Add(r);
+}
+
+void RecordingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
+    CheckPixels(id, pixels);
+    inner_->Present(id, pixels, changed);
+}
+
+void RecordingHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
+    CheckPixels(id, pixels);
+    inner_->PresentParts(id, pixels, parts);
+}
+
+bool RecordingHost::PlaySound(const SoundRequest& request) {
+    Record r = Of(RecordKind::Sound);
+    r.resourceId = request.resourceId;
+    r.mode = request.mode;
+    if (request.mode == SoundRequest::Mode::Sync) {
+        FlushBeforeWaiting(inner_->Now() + request.length);
+    }
+    r.succeeded = inner_->PlaySound(request);
+    writer_->Add(r);
+    return r.succeeded;
+}
+
+bool RecordingHost::OpenUrl(const std::string& url) {
+    Record r = Of(RecordKind::Url);
+    r.text = url;
+    r.succeeded = inner_->OpenUrl(url);
+    writer_->Add(r);
+    return r.succeeded;
+}
+
+}  // namespace win32::host::demo

@@ -1,0 +1,55 @@
+// A host that records: it wraps the real host, hands the program whatever the real host answers
+// (times rounded down to milliseconds, the unit a demo keeps) and writes each answer to the
+// demo, with checks of what the program shows: each caption, the window's pixels now and then.
+#pragma once
+
+#include <memory>
+
+#include "win32/host/demo/demo_format.h"
+#include "win32/host/host.h"
+
+namespace win32::host::demo {
+
+class RecordingHost final : public Host {
+public:
+    RecordingHost(std::unique_ptr<Host> inner, std::unique_ptr<Writer> writer);
+
+    // The run is over (WinMain returned `exitCode`): the end record, the last flush. False
+    // when the demo could not be written in full.
+    bool Finish(int exitCode);
+    // Hands what is recorded so far to the file (before a test harness ends the process).
+    void Flush() { writer_->Flush(); }
+
+    Time Now() override;
+    std::int64_t WallClockSeconds() override;
+    std::optional<InputEvent> WaitForInput(std::optional<Time> deadline) override;
+    void Block(Time duration) override;
+    SIZE ScreenSize() override;
+    POINT CursorPosition() override;
+    SurfaceId CreateSurface(const SurfaceSpec& setup) override;
+    void DestroySurface(SurfaceId id) override;
+    void ShowSurface(SurfaceId id, bool visible) override;
+    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
+    void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
+    void SetSurfaceIcon(SurfaceId id, int width, int height,
+                        std::span<const std::uint32_t> pixels) override;
+    void RaiseSurface(SurfaceId id) override;
+    void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
+    void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
+    bool PlaySound(const SoundRequest& request) override;
+    bool OpenUrl(const std::string& url) override;
+
+private:
+    // Flushes when the last flush is a second old, or when the coming wait might make it so.
+    void FlushBeforeWaiting(std::optional<Time> until);
+    void CheckPixels(SurfaceId id, const Surface& pixels);
+
+    std::unique_ptr<Host> inner_;
+    std::unique_ptr<Writer> writer_;
+    Time lastFlush_ = 0;  // on the inner host's clock
+    Time lastTime_ = 0;   // the last time handed to the program
+    Time nextPixelCheck_ = 0;
+    bool timeSeen_ = false;
+};
+
+}  // namespace win32::host::demo
