@@ -55,9 +55,11 @@ var Korvel = {
   },
 
   // ---- waiting and input --------------------------------------------------------------------
-  // A timer's wake goes through a message: the program then runs in a message task, not inside
-  // the timer's callback, so the browser does not count its next timer as nested (nested
-  // timers wait at least 4 ms). The browser counts whole milliseconds: the wait is rounded to
+  // A wait shorter than 4 ms wakes through a message: the program then runs in a message task,
+  // not inside the timer's callback, so the browser does not count its next timer as nested
+  // (nested timers wait at least 4 ms). A longer wait is not lengthened by that, and its timer
+  // wakes the program itself: one task a wake less (the title screen's hover timer wakes every
+  // 60 ms). The browser counts whole milliseconds: the wait is rounded to
   // the nearest one, and a wake before the deadline waits one more (never a spin of zero-length
   // waits until the deadline comes). While the tab is hidden only input wakes the program.
   wakeChannel: null,
@@ -69,7 +71,9 @@ var Korvel = {
       this.wakeChannel.port1.onmessage = this.wake.bind(this);
     }
     var port = this.wakeChannel.port2;
-    this.wakeTimer = setTimeout(function() { port.postMessage(0); }, Math.max(1, Math.round(timeoutMs)));
+    var ms = Math.max(1, Math.round(timeoutMs));
+    this.wakeTimer = ms >= 4 ? setTimeout(this.wake.bind(this), ms)
+                             : setTimeout(function() { port.postMessage(0); }, ms);
   },
   wake: function() {
     clearTimeout(this.wakeTimer);
