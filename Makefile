@@ -104,8 +104,10 @@ bench: build
 # `make test` runs it first (see HACKING.md, "Formatting").
 format-check: deps
 	@bash tools/check-format.sh
+	@bash tools/check-braces.sh
 
 format: deps
+	@bash tools/check-braces.sh --fix
 	@bash tools/check-format.sh --fix
 
 clean:

@@ -28,6 +28,8 @@ test_packages=(
   # the format check (tools/check-format.sh): the version is pinned, other versions format
   # differently
   clang-format-14
+  # the brace rule (tools/check-braces.sh)
+  clang-tidy-14
   # the real-window test: a virtual display, a window manager, input and screenshots
   xvfb openbox xdotool wmctrl x11-utils imagemagick
   # the Debian package and its checks
