@@ -63,7 +63,9 @@ TEST(WebPackedResources, EveryCutOrDamagedHeaderIsRefused) {
     const Bytes& packed = PackedFile();
     ASSERT_GT(packed.size(), 1000u);
     std::vector<std::size_t> cuts = {0, 3, 4, 7, 8, 9, 12, 13, 20, packed.size() - 1};
-    for (std::size_t cut = 40; cut < packed.size(); cut += packed.size() / 23) cuts.push_back(cut);
+    for (std::size_t cut = 40; cut < packed.size(); cut += packed.size() / 23) {
+        cuts.push_back(cut);
+    }
     for (std::size_t cut : cuts) {
         EXPECT_FALSE(UnpackResources(std::span(packed).first(cut)).has_value()) << cut;
     }
@@ -86,10 +88,16 @@ Bytes OneRun(std::uint8_t channels, std::uint8_t bits, const std::vector<Bytes>&
     // The file's header, then the run's: kind, channels, bits, frames, blocks of 4096 frames.
     Bytes out = {'K', 'R', 'P', '1', size, 0, 0, 0, 1, channels, bits, frames, 0, 0, 0, 0, 16};
     for (const Bytes& p : predictors) {
-        for (std::uint8_t b : p) out.push_back(b);
+        for (std::uint8_t b : p) {
+            out.push_back(b);
+        }
     }
-    for (std::uint16_t z : zigzags) out.push_back(static_cast<std::uint8_t>(z & 0xFF));
-    for (std::uint16_t z : zigzags) out.push_back(static_cast<std::uint8_t>(z >> 8));
+    for (std::uint16_t z : zigzags) {
+        out.push_back(static_cast<std::uint8_t>(z & 0xFF));
+    }
+    for (std::uint16_t z : zigzags) {
+        out.push_back(static_cast<std::uint8_t>(z >> 8));
+    }
     return out;
 }
 
