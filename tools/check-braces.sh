@@ -29,9 +29,10 @@ if ! command -v "$tidy" >/dev/null; then
   exit 2
 fi
 
+mkdir -p "$build"
 cmake -S . -B "$build" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$build.log" 2>&1 || {
-  cat "$build.log" >&2
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$build/configure.log" 2>&1 || {
+  cat "$build/configure.log" >&2
   echo "check-braces: configuring $build for its compile database failed" >&2
   exit 2
 }

@@ -21,9 +21,9 @@ STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
 
 SKIP_LABEL="SKIP (wine check)"
 . "$(dirname "$0")/../lib/x_session.sh"
-require_tools wine wineboot wineserver Xvfb openbox xdotool xwininfo xprop wmctrl import convert \
-    timeout flock
-[ -x /usr/lib/wine/wine ] || skip "the 32-bit wine loader is missing (the wine32:i386 package)"
+. "$(dirname "$0")/wine_session.sh"
+require_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert timeout flock
+require_wine
 for file in "$EXE" "$TOOL" "$KNOWN"; do
     if [ ! -e "$file" ]; then
         echo "FAIL: $file does not exist"
@@ -42,26 +42,13 @@ WORK="$STATE/last-run"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
-export WINEPREFIX="$STATE/prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no wine-mono or wine-gecko install prompts
+use_wine_prefix "$STATE/prefix"
 
 cleanup_before_stop() { wineserver -k 2>/dev/null; }  # this prefix's server only
 
 # --- The locale: the system's, or one built from the `locales` sources into WORK_DIR ------------
 
-if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
-    export LANG=zh_CN.UTF-8
-else
-    if [ ! -e "$STATE/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
-        mkdir -p "$STATE/locale"
-        timeout 60 localedef -i zh_CN -f UTF-8 "$STATE/locale/zh_CN.UTF-8" >"$WORK/localedef.log" 2>&1 ||
-            skip "no zh_CN.UTF-8 locale and localedef could not build one ($(tail -1 "$WORK/localedef.log"))"
-    fi
-    export LOCPATH="$STATE/locale" LANG=zh_CN.UTF-8
-fi
-unset LC_ALL LANGUAGE
+use_chinese_locale "$STATE/locale"
 
 # --- An X server of our own (it picks a free display) and a window manager ---------------------
 
@@ -73,9 +60,7 @@ start_openbox xvfb 10
 if [ ! -e "$STATE/prefix/.korvel-ready" ]; then
     rm -rf "$STATE/prefix"
     echo "wine check: creating the Wine prefix in $STATE/prefix (once)"
-    if ! timeout 100 wineboot -i >"$WORK/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
-        skip "wine cannot run here: wineboot failed or took over 100 s ($(tail -2 "$WORK/wineboot.log"))"
-    fi
+    make_wine_prefix
     touch "$STATE/prefix/.korvel-ready"
 fi
 
@@ -132,21 +117,7 @@ if ! start_program 30 wine "$EXE"; then
 fi
 echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIENT_H} at ($OX, $OY)"
 
-if wait_until 15 title_shown; then
-    pass "the title in green ($TITLE_GREEN) in its band ($TITLE_BAND)"
-else
-    fail "no green title in its band ($TITLE_BAND): $(count_title_band $TITLE_BAND) pixels (in it, above it)"
-fi
-for entry in $ENTRIES; do
-    label=${entry}_LABEL
-    read -r lx ly <<<"${!label}"
-    count=$(count_colour "$lx" "$ly" 110 26 "$LABEL_WHITE")
-    if [ "$count" -ge 50 ]; then
-        pass "a label in white at ($lx, $ly): $count pixels"
-    else
-        fail "no white label at ($lx, $ly): $count pixels"
-    fi
-done
+check_title_screen
 
 xdotool mousemove $((OX + START_X)) $((OY + START_Y))
 if wait_until 5 screen_shows $(frame_checks START "$FRAME"); then
