@@ -3,7 +3,8 @@
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
 # npm; it starts the machine's chromium and downloads no browser): the desktop game
 # (web_test.js), the phone (phone_test.js), and the page's life: hidden tab, loading, failure
-# pages, offline (page_life_test.js).
+# pages, offline (page_life_test.js); and the build's check of Asyncify's only-list
+# (asyncify_lists_test.sh).
 # usage: run.sh REFERENCE_FRAMES_TOOL        exit 77: skipped (emscripten or chromium missing)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,6 +38,7 @@ fi
 }
 "$1" "$work"
 status=0
+bash "$here/asyncify_lists_test.sh" "$build" "$work" || status=1
 node "$here/web_test.js" "$build" "$work" "$chromium" || status=1
 # The phone's screenshots stay for a look when KORVEL_WEB_SHOTS names a folder.
 shots=${KORVEL_WEB_SHOTS:-$work}
