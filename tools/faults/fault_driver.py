@@ -577,7 +577,8 @@ class Run:
             outcome = "abort"
         elif "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             outcome = "crash"
-        elif code is not None and code < 0 and code != -signal.SIGTERM:
+        elif code is not None and code < 0 and code != -signal.SIGTERM and \
+                not (self.hung and code == -signal.SIGKILL):  # the driver's own SIGKILL: a hang
             library = library_crashed_in(text, self.target["program"])
             outcome = "library crash" if library else "crash"
         elif self.hung:
