@@ -43,6 +43,10 @@ const char* EndingOf(const ReplayProgress& p) {
 
 }  // namespace
 
+bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn) {
+    return (recordedOn == "web") == (replayedOn == "web");
+}
+
 bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
     return captionUtf8.starts_with("Korvel  ") && NumberAfter(captionUtf8, "第 ", level) &&
            NumberAfter(captionUtf8, "得分: ", score);
@@ -187,6 +191,7 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
     surfaces_[recorded] = inner_->CreateSurface(setup);
+    captions_[recorded] = setup.titleUtf8;
     return recorded;
 }
 
@@ -195,6 +200,7 @@ void ReplayingHost::DestroySurface(SurfaceId id) {
         inner_->DestroySurface(inner);
     }
     surfaces_.erase(id);
+    captions_.erase(id);
 }
 
 void ReplayingHost::ShowSurface(SurfaceId id, bool visible) {
@@ -214,6 +220,7 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     if (r.text != titleUtf8.substr(0, kMaxCaption) || r.surface != id) {
         Drift("the caption \"" + titleUtf8 + "\" where the recording has \"" + r.text + "\"");
     }
+    captions_[id] = titleUtf8;
     int level = 0, score = 0;
     if (ParseStatusLine(titleUtf8, level, score)) {
         ++progress_.steps;
@@ -244,6 +251,10 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     }
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
+    if (leaveOutTitleScreen_ && captions_[id] == "Korvel") {
+        ++progress_.hashesLeftOut;
+        return;
+    }
     const std::uint64_t hash = HashPixels(pixels);
     if (r.surface != id || r.width != pixels.width || r.height != pixels.height || r.hash != hash) {
         Record now = r;
@@ -317,10 +328,16 @@ int ReplayingHost::Finish(int exitCode) {
     if (pace_ == ReplayPace::AsFastAsItGoes) {
         const double seconds =
             progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
+        char leftOut[96] = "";
+        if (progress_.hashesLeftOut > 0) {
+            std::snprintf(leftOut, sizeof leftOut,
+                          "; %d title-screen pixel checks left out (drawn on another host)",
+                          progress_.hashesLeftOut);
+        }
         std::printf("korvel: %s: verified: %" PRId64
-                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d)\n",
+                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d)%s\n",
                     demoName_.c_str(), progress_.steps, progress_.level, progress_.score, seconds,
-                    EndingOf(progress_), exitCode);
+                    EndingOf(progress_), exitCode, leftOut);
         std::fflush(stdout);
     }
     return exitCode;
