@@ -3,8 +3,9 @@
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
 # npm; it starts the machine's chromium and downloads no browser): the desktop game
 # (web_test.js), the phone (phone_test.js), and the page's life: hidden tab, loading, failure
-# pages, offline (page_life_test.js).
-# usage: run.sh REFERENCE_FRAMES_TOOL        exit 77: skipped (emscripten or chromium missing)
+# pages, offline (page_life_test.js), and demos: the corpus replayed on the page, a run recorded
+# there verified by the desktop's korvel (demo_test.js).
+# usage: run.sh REFERENCE_FRAMES_TOOL KORVEL  exit 77: skipped (emscripten or chromium missing)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -43,4 +44,5 @@ shots=${KORVEL_WEB_SHOTS:-$work}
 mkdir -p "$shots"
 node "$here/phone_test.js" "$build" "$shots" "$chromium" || status=1
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
+node "$here/demo_test.js" "$build" "$chromium" "$2" "$root"/tests/demos/*.kdemo || status=1
 exit $status

@@ -1,8 +1,8 @@
 #include "win32/host/web/web_demo.h"
 
+#include <sys/types.h>
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 
 #include "win32/host/demo/demo_open.h"
 #include "win32/host/demo/recording_host.h"
@@ -35,9 +35,8 @@ int Replay(const std::string& path, const std::function<int()>& runProgram) {
         return 1;  // the page shows the line
     }
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    auto host = std::make_unique<demo::ReplayingHost>(std::make_unique<WebHost>(),
-                                                      std::move(reader), name,
-                                                      demo::ReplayPace::AsRecorded);
+    auto host = std::make_unique<demo::ReplayingHost>(
+        std::make_unique<WebHost>(), std::move(reader), name, demo::ReplayPace::AsRecorded);
     demo::ReplayingHost& replaying = *host;
     if (!demo::DrawTextAlike(header.hostName, "web")) {
         replaying.LeaveOutTitleScreen();
@@ -51,8 +50,8 @@ int Replay(const std::string& path, const std::function<int()>& runProgram) {
 
 // A page that cannot record still plays: recording is what it offers besides.
 int Record(const std::function<int()>& runProgram) {
-    std::FILE* sink = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, WriteToPage,
-                                                                      nullptr, nullptr});
+    std::FILE* sink =
+        fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, WriteToPage, nullptr, nullptr});
     if (!sink) {
         Install(std::make_unique<WebHost>());
         const int exitCode = runProgram();
@@ -64,8 +63,8 @@ int Record(const std::function<int()>& runProgram) {
     header.hostName = "web";
     auto writer = std::make_unique<demo::Writer>(sink, header);
     writer->Flush();
-    auto host = std::make_unique<demo::RecordingHost>(std::make_unique<WebHost>(),
-                                                      std::move(writer));
+    auto host =
+        std::make_unique<demo::RecordingHost>(std::make_unique<WebHost>(), std::move(writer));
     demo::RecordingHost& recording = *host;
     Install(std::move(host));
     const int exitCode = runProgram();
