@@ -4,7 +4,8 @@ CMAKE_GENERATOR ?= Ninja
 
 .PHONY: play test deps deps-play build build-asan build-windows test-plain test-asan bench clean
 .PHONY: package test-wine format-check format
-.PHONY: build-fuzz fuzz test-fuzz soak test-soak
+.PHONY: build-fuzz fuzz test-fuzz soak test-soak faults test-faults
+.PHONY: installer test-windows-dist dist dist-check
 
 # Fuzzing: FUZZ_SECONDS for every harness in "make fuzz", FUZZ_TEST_SECONDS in "make test".
 FUZZ_SECONDS ?= 180
@@ -14,6 +15,14 @@ FUZZ_TEST_SECONDS ?= 8
 HOURS ?= 10
 SEED ?= 1
 SOAK_TEST_HOURS ?= $(shell [ $(JOBS) -gt 2 ] && echo $(JOBS) || echo 2)
+# Fault injection (tools/faults/): "make faults" runs every (call, k) a scripted game reaches, at
+# most FAULTS_MAX_K per call spread over its range; "make test" a sample that fits
+# FAULTS_TEST_SECONDS of runs on two workers per core (after a fault-free game per build and
+# ending); FAULTS_SEED picks another sample.
+FAULTS_MAX_K ?= 40
+FAULTS_TEST_SECONDS ?= 150
+FAULTS_SEED ?= 1
+FAULTS_HEADLESS_TEST_MAX_K ?= 4
 
 # Only the game: no tests, no benchmarks, none of the test tools.
 play: deps-play
@@ -21,7 +30,8 @@ play: deps-play
 	cmake --build build -j $(JOBS) --target korvel
 	./build/korvel
 
-test: format-check test-plain test-asan build-windows test-wine test-fuzz test-soak
+test: format-check test-plain test-asan build-windows test-wine test-windows-dist test-fuzz test-soak \
+  test-faults
 
 deps:
 	@bash tools/install-deps.sh test
@@ -69,6 +79,28 @@ test-wine: deps build build-windows
 	  build-windows/wine-check tests/wine/known-differences.txt; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
 
+# The Windows downloads from the cross build: build-windows/korvel-VERSION-setup.exe (NSIS) and
+# the portable build-windows/korvel-VERSION-win32.zip; VERSION is the version resource's.
+KORVEL_VERSION := $(shell sed -n 's/^project.Korvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+installer: build-windows
+	bash packaging/windows/windows_dist.sh . build-windows/korvel.exe build-windows
+
+# Both under Wine in a fresh prefix (tests/wine/windows_dist_test.sh): installed, started,
+# uninstalled; unpacked and started. About two minutes; exit code 77 is a skip.
+test-windows-dist: deps installer
+	@timeout 900 bash tests/wine/windows_dist_test.sh build-windows/korvel-$(KORVEL_VERSION)-setup.exe \
+	  build-windows/korvel-$(KORVEL_VERSION)-win32.zip . build-windows/windows-dist-check; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-windows-dist: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
+
+# Every artefact of a release in dist/, each built from the last commit in a clean tree
+# (build-dist/source) with SOURCE_DATE_EPOCH its time; dist-check builds them twice and says
+# which came out the same byte for byte.
+dist: deps deps-web
+	bash packaging/dist.sh dist build-dist $(JOBS)
+
+dist-check: deps deps-web
+	bash packaging/dist_check.sh dist build-dist $(JOBS)
+
 # The fuzz build: clang with libFuzzer, ASan and UBSan, apart from the gcc builds.
 build-fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G "$(CMAKE_GENERATOR)" \
@@ -92,6 +124,30 @@ test-soak: build-asan
 	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(SOAK_TEST_HOURS) \
 	  --workers $(JOBS) --base $(SEED) --demo-dir build-asan/soak-demos
 
+# One external call failing at its k-th use (the shim), a whole game played under Xvfb per run:
+# malloc on the plain build, every other call on the sanitizer build (leaks). Exit code 77: skip.
+FAULT_DRIVER = python3 tools/faults/fault_driver.py --program build/korvel \
+  --shim build/tools/faults/libkorvel_faults.so --asan-program build-asan/korvel \
+  --asan-shim build-asan/tools/faults/libkorvel_faults_no_malloc.so --max-k $(FAULTS_MAX_K)
+# The headless host: the same shim under the whole-program tests in virtual time, in the
+# sanitizer build (make test: at most FAULTS_HEADLESS_TEST_MAX_K k per call).
+FAULT_HEADLESS = python3 tools/faults/fault_driver.py \
+  --headless build-asan/tests/program/program_tests \
+  --headless-shim build-asan/tools/faults/libkorvel_faults_no_malloc.so \
+  --filter 'FlowTest.*:*DialogTest.*'
+faults: build build-asan
+	@$(FAULT_HEADLESS) --max-k $(FAULTS_MAX_K) --table build/faults-headless-table.md; headless=$$?; \
+	$(FAULT_DRIVER) --table build/faults-table.md --results build/faults-runs.jsonl; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "faults: skipped"; else echo "tables: build/faults-table.md," \
+	  "build/faults-headless-table.md"; [ $$rc -eq 0 ] && exit $$headless; exit $$rc; fi
+
+test-faults: build build-asan
+	@$(FAULT_HEADLESS) --max-k $(FAULTS_HEADLESS_TEST_MAX_K) --table build/faults-headless-sample.md; \
+	headless=$$?; \
+	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --seed $(FAULTS_SEED) --table build/faults-sample.md; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-faults: skipped"; exit $$headless; \
+	  elif [ $$rc -ne 0 ]; then exit $$rc; fi; exit $$headless
+
 bench: build
 	@if [ ! -x build/bench/korvel_bench ]; then \
 	  echo "make bench: the benchmark was not built: Google Benchmark (libbenchmark-dev) was not" \
@@ -104,12 +160,14 @@ bench: build
 # `make test` runs it first (see HACKING.md, "Formatting").
 format-check: deps
 	@bash tools/check-format.sh
+	@bash tools/check-braces.sh
 
 format: deps
+	@bash tools/check-braces.sh --fix
 	@bash tools/check-format.sh --fix
 
 clean:
-	rm -rf build build-asan build-windows build-package build-fuzz build-web
+	rm -rf build build-asan build-windows build-package build-fuzz build-web build-dist dist
 
 # The browser build: build-web/ holds the page (index.html, page.js, korvel.js, korvel.wasm,
 # fonts/, sw.js, the manifest and icons, each with .br and .gz beside it); `make serve` shows it

@@ -20,16 +20,21 @@ void SteerRound(win32::host::HeadlessHost& host, Time at) {
     const CellPos head = gameState.serpent.cells[0];
     const Direction heading = gameState.serpent.heading;
     unsigned key = 0;
-    if (heading == DIR_RIGHT && head.x >= 760)
+    if (heading == DIR_RIGHT && head.x >= 760) {
         key = VK_DOWN;
-    if (heading == DIR_DOWN && head.y >= 280)
+    }
+    if (heading == DIR_DOWN && head.y >= 280) {
         key = VK_LEFT;
-    if (heading == DIR_LEFT && head.x <= 30)
+    }
+    if (heading == DIR_LEFT && head.x <= 30) {
         key = VK_UP;
-    if (heading == DIR_UP && head.y <= 30)
+    }
+    if (heading == DIR_UP && head.y <= 30) {
         key = VK_RIGHT;
-    if (key != 0)
+    }
+    if (key != 0) {
         host.KeyAt(at, key);
+    }
 }
 
 void RunMinuteOfPlay(benchmark::State& state) {

@@ -29,11 +29,17 @@ bool KindsOf(const std::string& format, Arguments& arguments) {
             continue;
         }
         ++p;
-        while (p < format.size() && (format[p] == '-' || format[p] == '0')) ++p;
-        while (p < format.size() && format[p] >= '0' && format[p] <= '9') ++p;
+        while (p < format.size() && (format[p] == '-' || format[p] == '0')) {
+            ++p;
+        }
+        while (p < format.size() && format[p] >= '0' && format[p] <= '9') {
+            ++p;
+        }
         if (p < format.size() && format[p] == '.') {
             ++p;
-            while (p < format.size() && format[p] >= '0' && format[p] <= '9') ++p;
+            while (p < format.size() && format[p] >= '0' && format[p] <= '9') {
+                ++p;
+            }
         }
         bool isLong = false;
         if (p < format.size() && (format[p] == 'l' || format[p] == 'h')) {

@@ -28,6 +28,8 @@ test_packages=(
   # the format check (tools/check-format.sh): the version is pinned, other versions format
   # differently
   clang-format-14
+  # the brace rule (tools/check-braces.sh)
+  clang-tidy-14
   # the real-window test: a virtual display, a window manager, input and screenshots
   xvfb openbox xdotool wmctrl x11-utils imagemagick
   # the Debian package and its checks
@@ -35,6 +37,8 @@ test_packages=(
   # the Wine check: our Windows build under Debian's 32-bit wine, in a zh_CN.UTF-8 locale that
   # it builds from the locales sources when the system has not generated it
   wine wine32:i386 locales
+  # the Windows installer (makensis) and the portable zip's check
+  nsis unzip
   # the Wayland test: a compositor (run inside Xvfb); window decorations under it for SDL
   weston libdecor-0-plugin-1-cairo
 )

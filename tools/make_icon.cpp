@@ -75,7 +75,9 @@ const std::array<std::uint32_t, 16> kPalette16 = {
 
 std::vector<Rgb> palette16() {
     std::vector<Rgb> out;
-    for (std::uint32_t v : kPalette16) out.push_back(hex(v));
+    for (std::uint32_t v : kPalette16) {
+        out.push_back(hex(v));
+    }
     return out;
 }
 
@@ -120,7 +122,9 @@ std::vector<Point> centreLine() {
     std::vector<Point> line;
     const double pi = 3.14159265358979323846;
     auto run = [&](double x0, double x1, double y) {
-        for (int i = 0; i < 40; ++i) line.push_back({x0 + (x1 - x0) * i / 40.0, y});
+        for (int i = 0; i < 40; ++i) {
+            line.push_back({x0 + (x1 - x0) * i / 40.0, y});
+        }
     };
     auto turn = [&](double cx, double cy, double r, double from, double to) {
         for (int i = 0; i < 60; ++i) {
@@ -158,7 +162,9 @@ struct Shapes {
             total += length({line[i].x - line[i - 1].x, line[i].y - line[i - 1].y});
             along.push_back(total);
         }
-        for (double& a : along) a /= total;
+        for (double& a : along) {
+            a /= total;
+        }
     }
 
     double widthAt(double s) const {
@@ -188,8 +194,9 @@ bool onBody(const Shapes& shapes, Point p, BodyHit& hit) {
         const double t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0, 1.0);
         const Point q{a.x + ab.x * t, a.y + ab.y * t};
         const double d = length({p.x - q.x, p.y - q.y});
-        if (d >= best)
+        if (d >= best) {
             continue;
+        }
         const double s = shapes.along[i - 1] + (shapes.along[i] - shapes.along[i - 1]) * t;
         const double half = shapes.widthAt(s) / 2;
         best = d;
@@ -238,15 +245,18 @@ bool insideSerpent(const Shapes& shapes, Point p) {
 // The colour at one point of the icon, or false where the tile does not reach.
 bool sample(const Shapes& shapes, Point p, double pixel, Rgb& out) {
     const double edge = tileDistance(p);
-    if (edge > 0)
+    if (edge > 0) {
         return false;
+    }
     // Tile: dark slate, a little lighter at the top, with a lit rim along its upper edge.
     out = mix(hex(0x222C3A), hex(0x18202C), std::clamp((p.y - 0.04) / 0.1, 0.0, 1.0));
     out = mix(out, hex(0x141A23), std::clamp((p.y - 0.5) / 0.5, 0.0, 1.0) * 0.6);
-    if (edge > -1.2 * pixel)
+    if (edge > -1.2 * pixel) {
         out = mix(out, hex(0x4A5C76), std::clamp(1.0 - p.y * 1.6, 0.0, 1.0));
-    if (insideSerpent(shapes, {p.x - 0.025, p.y - 0.035}))
+    }
+    if (insideSerpent(shapes, {p.x - 0.025, p.y - 0.035})) {
         out = scaled(out, 0.55);
+    }
     if (length({p.x - shapes.food.x - 0.02, p.y - shapes.food.y - 0.03}) < shapes.foodR) {
         out = scaled(out, 0.55);
     }
@@ -256,8 +266,9 @@ bool sample(const Shapes& shapes, Point p, double pixel, Rgb& out) {
     const double fy = (p.y - shapes.food.y) / shapes.foodR;
     if (fx * fx + fy * fy < 1) {
         out = clamp255(scaled(kRed, shade(fx, fy)));
-        if (fx * fx + fy * fy > 0.75)
+        if (fx * fx + fy * fy > 0.75) {
             out = mix(out, hex(0x5A1010), 0.5);
+        }
     }
 
     // Body: a shaded tube with a dark outline and darker bands across the back.
@@ -275,8 +286,9 @@ bool sample(const Shapes& shapes, Point p, double pixel, Rgb& out) {
         const Point normal{-dir.y * hit.offset, dir.x * hit.offset};
         out = clamp255(scaled(base, shade(normal.x, normal.y)));
         const double outline = 1.0 - 1.1 * pixel / (shapes.widthAt(hit.s) / 2);
-        if (std::fabs(hit.offset) > outline)
+        if (std::fabs(hit.offset) > outline) {
             out = mix(out, kGreenDark, 0.8);
+        }
     }
 
     // Head: a shaded ellipse over the neck, with an eye looking at the food.
@@ -285,26 +297,32 @@ bool sample(const Shapes& shapes, Point p, double pixel, Rgb& out) {
     const double h2 = hx * hx + hy * hy;
     if (h2 < 1) {
         out = clamp255(scaled(kGreen, shade(hx * 0.9, hy * 0.9)));
-        if (h2 > std::pow(1.0 - 1.1 * pixel / shapes.headRy, 2))
+        if (h2 > std::pow(1.0 - 1.1 * pixel / shapes.headRy, 2)) {
             out = mix(out, kGreenDark, 0.8);
+        }
         const Point eye{shapes.head.x + 0.025, shapes.head.y - 0.025};
         if (pixel > 1.0 / 40) {
             // Too few pixels for a round eye: one white pixel and the pupil beside it.
             const double ex = std::floor(eye.x / pixel) - 1, ey = std::floor(eye.y / pixel);
             const double px = std::floor(p.x / pixel), py = std::floor(p.y / pixel);
-            if (py == ey && px == ex)
+            if (py == ey && px == ex) {
                 out = kWhite;
-            if (py == ey && px == ex + 1)
+            }
+            if (py == ey && px == ex + 1) {
                 out = kBlack;
+            }
         } else {
             const double eyeR = 0.034;
             const double e = length({p.x - eye.x, p.y - eye.y});
-            if (e < eyeR)
+            if (e < eyeR) {
                 out = kWhite;
-            if (length({p.x - eye.x - 0.012, p.y - eye.y}) < eyeR * 0.55)
+            }
+            if (length({p.x - eye.x - 0.012, p.y - eye.y}) < eyeR * 0.55) {
                 out = kBlack;
-            if (e < eyeR + pixel * 0.6 && e >= eyeR)
+            }
+            if (e < eyeR + pixel * 0.6 && e >= eyeR) {
                 out = mix(out, kGreenDark, 0.6);
+            }
         }
     }
     return true;
@@ -328,8 +346,9 @@ std::vector<RenderedPixel> render(int size) {
                 for (int sx = 0; sx < ss; ++sx) {
                     const Point p{(x + (sx + 0.5) / ss) * pixel, (y + (sy + 0.5) / ss) * pixel};
                     Rgb c;
-                    if (!sample(shapes, p, pixel, c))
+                    if (!sample(shapes, p, pixel, c)) {
                         continue;
+                    }
                     sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                     ++hits;
                 }
@@ -349,8 +368,9 @@ double distance2(Rgb a, Rgb b) {
 std::uint8_t nearest(const std::vector<Rgb>& palette, Rgb c, size_t from) {
     size_t best = from;
     for (size_t i = from; i < palette.size(); ++i) {
-        if (distance2(palette[i], c) < distance2(palette[best], c))
+        if (distance2(palette[i], c) < distance2(palette[best], c)) {
             best = i;
+        }
     }
     return static_cast<std::uint8_t>(best);
 }
@@ -370,8 +390,9 @@ std::vector<Rgb> medianCut(std::vector<Rgb> colours, size_t count) {
                 lo = std::min(lo, channel(colours[i], k));
                 hi = std::max(hi, channel(colours[i], k));
             }
-            if (hi - lo > best)
+            if (hi - lo > best) {
                 best = hi - lo, axis = k;
+            }
         }
         return best;
     };
@@ -383,11 +404,13 @@ std::vector<Rgb> medianCut(std::vector<Rgb> colours, size_t count) {
         for (size_t b = 0; b < boxes.size(); ++b) {
             int a = 0;
             const double s = boxes[b].end - boxes[b].begin > 1 ? spread(boxes[b], a) : 0;
-            if (s > widestSpread)
+            if (s > widestSpread) {
                 widestSpread = s, widest = b, axis = a;
+            }
         }
-        if (widestSpread <= 0)
+        if (widestSpread <= 0) {
             break;
+        }
         Box& box = boxes[widest];
         std::sort(colours.begin() + static_cast<long>(box.begin),
                   colours.begin() + static_cast<long>(box.end),
@@ -416,12 +439,15 @@ IndexedImage renderImage(int size, int bits) {
     } else {
         std::vector<Rgb> opaque;
         for (const RenderedPixel& p : pixels) {
-            if (p.coverage >= 0.5)
+            if (p.coverage >= 0.5) {
                 opaque.push_back(p.colour);
+            }
         }
         // Entry 0 stays black, for the transparent pixels; the image gets the other 255.
         image.palette = {Rgb{}};
-        for (const Rgb& c : medianCut(opaque, 255)) image.palette.push_back(c);
+        for (const Rgb& c : medianCut(opaque, 255)) {
+            image.palette.push_back(c);
+        }
         image.palette.resize(256);
     }
     for (const RenderedPixel& p : pixels) {
@@ -552,13 +578,17 @@ std::uint32_t crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFF;
     for (unsigned char byte : bytes) {
         crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
     }
     return ~crc;
 }
 
 void putBig32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((v >> shift) & 0xFF);
+    }
 }
 
 void chunk(std::string& png, const char* type, const std::string& data) {
@@ -628,8 +658,9 @@ std::string bodyPath(const Shapes& shapes, double dx, double dy) {
         const Point b = shapes.line[std::min(i + 1, shapes.line.size() - 1)];
         Point dir{b.x - a.x, b.y - a.y};
         const double dl = length(dir);
-        if (dl == 0)
+        if (dl == 0) {
             continue;
+        }
         dir = {dir.x / dl, dir.y / dl};
         const double half = shapes.widthAt(shapes.along[i]) / 2;
         const Point p = shapes.line[i];
@@ -637,10 +668,13 @@ std::string bodyPath(const Shapes& shapes, double dx, double dy) {
         right.push_back({p.x - dir.y * half + dx, p.y + dir.x * half + dy});
     }
     std::string d = "M";
-    for (size_t i = 0; i < left.size(); i += 2) d += at(left[i].x) + "," + at(left[i].y) + " ";
+    for (size_t i = 0; i < left.size(); i += 2) {
+        d += at(left[i].x) + "," + at(left[i].y) + " ";
+    }
     for (size_t i = right.size(); i-- > 0;) {
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             d += at(right[i].x) + "," + at(right[i].y) + " ";
+        }
     }
     d.back() = 'Z';
     return d;
@@ -706,8 +740,9 @@ std::string svgFile() {
         << "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>\n";
     std::string stripe = "M";
     for (size_t i = 0; i < shapes.line.size(); i += 4) {
-        if (shapes.along[i] < 0.12)
+        if (shapes.along[i] < 0.12) {
             continue;
+        }
         stripe += at(shapes.line[i].x - 0.012) + "," + at(shapes.line[i].y - 0.016) + " ";
     }
     stripe.pop_back();
@@ -751,8 +786,12 @@ std::vector<IndexedImage> iconImages() {
 bool writeHicolor(const std::filesystem::path& dir) {
     const std::vector<IndexedImage> images = iconImages();
     std::vector<RgbaImage> sizes;
-    for (const IndexedImage& image : images) sizes.push_back(fromIndexed(image));
-    for (int size : {64, 128, 256}) sizes.push_back(renderRgba(size));
+    for (const IndexedImage& image : images) {
+        sizes.push_back(fromIndexed(image));
+    }
+    for (int size : {64, 128, 256}) {
+        sizes.push_back(renderRgba(size));
+    }
     std::sort(sizes.begin(), sizes.end(),
               [](const RgbaImage& a, const RgbaImage& b) { return a.size < b.size; });
     bool ok = true;

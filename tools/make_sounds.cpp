@@ -60,8 +60,9 @@ struct Envelope {
 };
 
 double envelopeAt(const Envelope& env, double t, double duration) {
-    if (t <= 0.0 || t >= duration)
+    if (t <= 0.0 || t >= duration) {
         return 0.0;
+    }
     const double attack = std::min(env.attack, duration * 0.5);
     const double release = std::min(env.release, duration - attack);
     double level = 1.0;
@@ -71,8 +72,9 @@ double envelopeAt(const Envelope& env, double t, double duration) {
         level = env.sustain + (1.0 - env.sustain) * std::exp(-(t - attack) / env.decay);
     }
     const double releaseStart = duration - release;
-    if (t > releaseStart)
+    if (t > releaseStart) {
         level *= 0.5 + 0.5 * std::cos(kPi * (t - releaseStart) / release);
+    }
     return level;
 }
 
@@ -273,8 +275,9 @@ bool writeWav(const std::string& path, const Format& format, const std::vector<d
     file += "data";
     put32(file, static_cast<std::uint32_t>(data.size()));
     file += data;
-    if (pad)
+    if (pad) {
         file += '\0';
+    }
     std::ofstream out(path, std::ios::binary);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);

@@ -36,8 +36,9 @@ void WriteLine(std::string_view line) {
 
 bool Report(Trouble kind, std::string_view line) {
     const auto index = static_cast<std::size_t>(kind);
-    if (index >= State().told.size() || State().told[index].exchange(true))
+    if (index >= State().told.size() || State().told[index].exchange(true)) {
         return false;
+    }
     WriteLine(line);
     return true;
 }
@@ -58,7 +59,9 @@ void EndOutOfMemory() {
 }
 
 void ResetReports() {
-    for (std::atomic<bool>& told : State().told) told = false;
+    for (std::atomic<bool>& told : State().told) {
+        told = false;
+    }
 }
 
 }  // namespace win32

@@ -4,6 +4,7 @@
 # page.js, korvel.js, korvel.wasm, fonts/, sw.js, the manifest and icons, each with .br and .gz
 # beside it.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(KORVEL_NODE NAMES node nodejs REQUIRED)
 find_program(KORVEL_PYFTSUBSET NAMES pyftsubset REQUIRED)
 set(KORVEL_SANS_FONT /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc CACHE FILEPATH
     "WenQuanYi Zen Hei (its Mono face), the face the desktop build resolves 黑体 to")
@@ -63,21 +64,18 @@ list(FILTER game_sources INCLUDE REGEX "\\.cpp$")
 add_compile_options(-Oz)
 add_subdirectory(res)
 add_subdirectory(win32)
-add_executable(korvel ${game_sources} $<TARGET_OBJECTS:korvel_entry>)
+add_library(korvel_program_objects OBJECT ${game_sources})
 # The converted game headers first: "view/menu.h" must be the copy with GBK literals.
-target_include_directories(korvel PRIVATE ${gbk_dir} ${PROJECT_SOURCE_DIR})
-target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
-korvel_warnings(korvel)
+target_include_directories(korvel_program_objects PRIVATE ${gbk_dir} ${PROJECT_SOURCE_DIR})
+target_compile_definitions(korvel_program_objects PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
+target_link_libraries(korvel_program_objects PRIVATE korvel_win32)
+korvel_warnings(korvel_program_objects)
+set(program_objects $<TARGET_OBJECTS:korvel_program_objects> $<TARGET_OBJECTS:korvel_entry>)
+add_executable(korvel ${program_objects})
 target_link_libraries(korvel PRIVATE korvel_host_web korvel_win32)
-set(link_options
-  -Oz
-  # The program's script minified; the page reaches it by quoted names (korvel_host.js, page.js).
-  --closure 1
+set(common_link_options
   -sASYNCIFY
   -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
-  # Code that never waits is left as it is: FreeType, and the layer's drawing (cmake/web/
-  # asyncify-never-waits.txt says why each may stay out).
-  "-sASYNCIFY_REMOVE=@${web_dir}/asyncify-never-waits.txt"
   # The unwound stack of a nested modal loop (a dialog's, a message box's) fits here.
   -sASYNCIFY_STACK_SIZE=65536
   # As on the platform, nothing lives in the lowest 64 KB: a pointer there is an integer
@@ -89,12 +87,52 @@ set(link_options
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency']
   --js-library ${web_host_dir}/korvel_host.js)
+set(asyncify_only ${web_dir}/asyncify-only.txt)
+set(link_options
+  -Oz
+  # The program's script minified; the page reaches it by quoted names (korvel_host.js, page.js).
+  --closure 1
+  # Only the functions that can be on the stack when the program waits are instrumented
+  # (cmake/web/asyncify-only.txt; the check below keeps it equal to the call graph's).
+  "-sASYNCIFY_ONLY=@${asyncify_only}"
+  ${common_link_options})
 string(JOIN " " link_flags ${link_options})
 set_property(TARGET korvel PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${KORVEL_CLOSURE}")
 set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
-  LINK_DEPENDS "${web_host_dir}/korvel_host.js;${web_dir}/asyncify-never-waits.txt")
+  LINK_DEPENDS "${web_host_dir}/korvel_host.js;${asyncify_only}")
+
+# ---- Asyncify's only-list, checked against the program's call graph --------------------------
+# The same objects linked unoptimised with function names: the functions as Asyncify sees them
+# before it optimises. cmake/web/asyncify_lists.js reads its call graph (with the assumptions of
+# asyncify-indirect-calls.txt, and FreeType as a library whose indirect calls stay inside it) and
+# fails the build, naming the call path, if the only-list lacks a function that can wait or
+# names one that cannot. `cmake --build build-web --target korvel_asyncify_only` rewrites it.
+add_executable(korvel_callgraph ${program_objects})
+target_link_libraries(korvel_callgraph PRIVATE korvel_host_web korvel_win32)
+string(JOIN " " callgraph_link_flags -O0 --profiling-funcs ${common_link_options})
+set_target_properties(korvel_callgraph PROPERTIES LINK_FLAGS "${callgraph_link_flags}"
+  SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/callgraph
+  LINK_DEPENDS "${web_host_dir}/korvel_host.js")
+set(callgraph_wasm ${PROJECT_BINARY_DIR}/callgraph/korvel_callgraph.wasm)
+set(asyncify_options indirect ${web_dir}/asyncify-indirect-calls.txt
+    closed $<TARGET_FILE:freetype> nm ${CMAKE_NM})
+set(asyncify_stamp ${PROJECT_BINARY_DIR}/callgraph/asyncify-only.stamp)
+add_custom_command(
+  OUTPUT ${asyncify_stamp}
+  COMMAND ${KORVEL_NODE} ${web_dir}/asyncify_lists.js check ${callgraph_wasm} ${asyncify_stamp}
+          ${asyncify_options} only ${asyncify_only}
+  DEPENDS korvel_callgraph freetype ${web_dir}/asyncify_lists.js ${asyncify_only}
+          ${web_dir}/asyncify-indirect-calls.txt
+  COMMENT "Checking Asyncify's only-list against the program's call graph"
+  VERBATIM)
+add_custom_target(korvel_asyncify_only
+  COMMAND ${KORVEL_NODE} ${web_dir}/asyncify_lists.js write ${callgraph_wasm} ${asyncify_only}
+          ${asyncify_options}
+  DEPENDS korvel_callgraph freetype
+  COMMENT "Writing cmake/web/asyncify-only.txt from the program's call graph"
+  VERBATIM)
 
 # ---- the page and its fonts --------------------------------------------------------------------
 set(font_text ${PROJECT_BINARY_DIR}/font-characters.txt)
@@ -141,7 +179,6 @@ foreach(pair "wqy-zenhei;fonts-wqy-zenhei" "arphic-uming;fonts-arphic-uming")
 endforeach()
 # The page's own files, the manifest, icons and service worker, and each file compressed beside
 # it (cmake/web/finish_page.js).
-find_program(KORVEL_NODE NAMES node nodejs REQUIRED)
 set(page_templates ${web_host_dir}/index.html ${web_host_dir}/page.js ${web_host_dir}/sw.js
     ${web_host_dir}/manifest.webmanifest)
 set(icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
@@ -153,4 +190,5 @@ add_custom_command(
           ${icon_dir}/scalable/apps/korvel.svg ${icon_dir}/256x256/apps/korvel.png
   COMMENT "Writing the page, its service worker and the compressed copies"
   VERBATIM)
-add_custom_target(korvel_page ALL DEPENDS ${PROJECT_BINARY_DIR}/page.stamp ${font_licences})
+add_custom_target(korvel_page ALL DEPENDS ${PROJECT_BINARY_DIR}/page.stamp ${font_licences}
+                  ${asyncify_stamp})

@@ -34,7 +34,9 @@ public:
     std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
     std::string tag(std::size_t at) const {
         std::string s;
-        for (std::size_t i = 0; i < 4; ++i) s += static_cast<char>(u8(at + i));
+        for (std::size_t i = 0; i < 4; ++i) {
+            s += static_cast<char>(u8(at + i));
+        }
         return s;
     }
 

@@ -65,14 +65,18 @@ protected:
             const CellPos head = gameState.serpent.cells[0];
             const Direction heading = gameState.serpent.heading;
             unsigned key = 0;
-            if (head.y == 20 && head.x >= 60 && heading != DIR_DOWN)
+            if (head.y == 20 && head.x >= 60 && heading != DIR_DOWN) {
                 key = VK_DOWN;
-            if (head.x == 60 && head.y >= 60 && heading != DIR_LEFT)
+            }
+            if (head.x == 60 && head.y >= 60 && heading != DIR_LEFT) {
                 key = VK_LEFT;
-            if (head.y == 60 && head.x <= 20 && heading != DIR_UP)
+            }
+            if (head.y == 60 && head.x <= 20 && heading != DIR_UP) {
                 key = VK_UP;
-            if (head.x == 20 && head.y <= 20 && heading != DIR_RIGHT)
+            }
+            if (head.x == 20 && head.y <= 20 && heading != DIR_RIGHT) {
                 key = VK_RIGHT;
+            }
             if (key) {
                 Host().KeyAt(Host().VirtualNow() + Ms(1), key);
             }

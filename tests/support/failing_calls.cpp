@@ -77,8 +77,9 @@ FT_Error __real_FT_Open_Face(FT_Library library, const FT_Open_Args* args, FT_Lo
                              FT_Face* face);
 FT_Error __wrap_FT_Open_Face(FT_Library library, const FT_Open_Args* args, FT_Long index,
                              FT_Face* face) {
-    if (NextFails(Call::FtOpenFace))
+    if (NextFails(Call::FtOpenFace)) {
         return FT_Err_Out_Of_Memory;
+    }
     return __real_FT_Open_Face(library, args, index, face);
 }
 
@@ -100,8 +101,9 @@ int __real_posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_act
 int __wrap_posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
                         const posix_spawnattr_t* attributes, char* const argv[],
                         char* const envp[]) {
-    if (NextFails(Call::PosixSpawnp))
+    if (NextFails(Call::PosixSpawnp)) {
         return EAGAIN;
+    }
     return __real_posix_spawnp(pid, file, actions, attributes, argv, envp);
 }
 

@@ -28,11 +28,13 @@ SDL_Surface* __wrap_SDL_GetWindowSurface(SDL_Window* window) {
 
 int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
 int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
-    if (NextFails(Call::SdlUpdateWindowSurfaceRects))
+    if (NextFails(Call::SdlUpdateWindowSurfaceRects)) {
         return SDL_SetError("the display refused the image");
+    }
     std::vector<failing_calls::Rect> update;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         update.push_back({rects[i].x, rects[i].y, rects[i].w, rects[i].h});
+    }
     failing_calls::UpdatedRects().push_back(update);
     return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
 }
@@ -41,8 +43,9 @@ int __real_SDL_ConvertPixels(int width, int height, Uint32 fromFormat, const voi
                              int fromPitch, Uint32 toFormat, void* to, int toPitch);
 int __wrap_SDL_ConvertPixels(int width, int height, Uint32 fromFormat, const void* from,
                              int fromPitch, Uint32 toFormat, void* to, int toPitch) {
-    if (NextFails(Call::SdlConvertPixels))
+    if (NextFails(Call::SdlConvertPixels)) {
         return SDL_OutOfMemory();
+    }
     return __real_SDL_ConvertPixels(width, height, fromFormat, from, fromPitch, toFormat, to,
                                     toPitch);
 }

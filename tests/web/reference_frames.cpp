@@ -25,8 +25,9 @@ constexpr POINT kHelpEntry = {395, 317};
 
 bool WritePpm(const std::string& path, const win32::Surface& pixels) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    if (!file) {
         return false;
+    }
     std::fprintf(file, "P6\n%d %d\n255\n", pixels.width, pixels.height);
     for (std::uint32_t p : pixels.pixels) {
         const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
@@ -61,8 +62,9 @@ int main(int argc, char** argv) {
     bool gameOverSeen = false;
     host.At(0, [&] {
         const auto surfaces = host.Surfaces();
-        if (surfaces.empty())
+        if (surfaces.empty()) {
             return;
+        }
         const RECT client = host.SurfaceRect(surfaces[0]);
         auto at = [&](POINT p) { return POINT{client.left + p.x, client.top + p.y}; };
         host.MoveMouseAt(Ms(100), client.left + 5, client.top + 5);

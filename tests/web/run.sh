@@ -3,8 +3,9 @@
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
 # npm; it starts the machine's chromium and downloads no browser): the desktop game
 # (web_test.js), the phone (phone_test.js), and the page's life: hidden tab, loading, failure
-# pages, offline (page_life_test.js), and demos: the corpus replayed on the page, a run recorded
-# there verified by the desktop's korvel (demo_test.js).
+# pages, offline (page_life_test.js); the build's check of Asyncify's only-list
+# (asyncify_lists_test.sh); and demos: the corpus replayed on the page, a run recorded there
+# verified by the desktop's korvel (demo_test.js).
 # usage: run.sh REFERENCE_FRAMES_TOOL KORVEL  exit 77: skipped (emscripten or chromium missing)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,6 +39,7 @@ fi
 }
 "$1" "$work"
 status=0
+bash "$here/asyncify_lists_test.sh" "$build" "$work" || status=1
 node "$here/web_test.js" "$build" "$work" "$chromium" || status=1
 # The phone's screenshots stay for a look when KORVEL_WEB_SHOTS names a folder.
 shots=${KORVEL_WEB_SHOTS:-$work}

@@ -1,7 +1,7 @@
 // The browser build in headless Chromium: the title screen's pixels (equal to the desktop
 // build's), the hover frame, the start entry, the intro board, the help and game-over dialogs
 // (all equal to the desktop's), the status caption, Esc with Cancel and with OK, crashes into the wall, the game-over dialog's
-// three choices, the help dialog by keyboard, the web-page entry and the page after quitting.
+// three choices, the sounds' samples, the help dialog by keyboard, the web-page entry and the page after quitting.
 // usage: node web_test.js BUILD_DIR REFERENCE_DIR CHROMIUM
 'use strict';
 const fs = require('fs');
@@ -55,6 +55,57 @@ function differences(pixels, reference) {
     if (!nearlySame || !edge) beyondEdge++;
   }
   return {count, beyondEdge, box: box ? box.join(',') : ''};
+}
+
+// The samples of each sound in res/, as the page's audio buffers hold them: per channel, in
+// units of 1/32768 (an 8-bit sample v is (v - 128) * 256).
+function resourceSounds() {
+  const dir = path.join(__dirname, '..', '..', 'res');
+  return fs.readdirSync(dir).filter((f) => f.endsWith('.wav')).map((name) => {
+    const wav = fs.readFileSync(path.join(dir, name));
+    let at = 12;
+    let format = null;
+    while (at + 8 <= wav.length) {
+      const tag = wav.toString('latin1', at, at + 4);
+      const size = wav.readUInt32LE(at + 4);
+      if (tag === 'fmt ') {
+        format = {channels: wav.readUInt16LE(at + 10), rate: wav.readUInt32LE(at + 12),
+                  bits: wav.readUInt16LE(at + 22)};
+      } else if (tag === 'data') {
+        const step = format.channels * format.bits / 8;
+        const frames = Math.floor(size / step);
+        const channels = [];
+        for (let c = 0; c < format.channels; c++) {
+          const out = new Array(frames);
+          for (let i = 0; i < frames; i++) {
+            const p = at + 8 + i * step + c * format.bits / 8;
+            out[i] = format.bits === 8 ? (wav[p] - 128) * 256 : wav.readInt16LE(p);
+          }
+          channels.push(out);
+        }
+        return {name, rate: format.rate, channels};
+      }
+      at += 8 + size + (size & 1);
+    }
+    throw new Error(`${name}: no data chunk`);
+  });
+}
+
+// Every sound the page has turned into an audio buffer holds a WAV file's very samples.
+async function checkSoundSamples(page) {
+  const buffers = await page.evaluate(() => [...Korvel.buffers.values()].map((b) => ({
+    rate: b.sampleRate,
+    channels: [...Array(b.numberOfChannels).keys()].map(
+        (c) => Array.from(b.getChannelData(c), (x) => x * 32768)),
+  })));
+  const sounds = resourceSounds();
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  const heard = buffers.map((buffer) => sounds.find(
+      (s) => s.rate === buffer.rate && s.channels.length === buffer.channels.length &&
+             s.channels.every((c, i) => same(c, buffer.channels[i]))));
+  check(buffers.length >= 4 && heard.every((s) => s),
+        `each of the ${buffers.length} sounds played holds a WAV file's samples exactly ` +
+        `(${heard.map((s) => s ? s.name : 'none').join(' ')})`);
 }
 
 function countPixels(pixels, rect, test) {
@@ -202,6 +253,7 @@ async function main() {
     const gap = (i) => log[i + 1][1] - log[i][1];
     check(Math.abs(gap(1) - 1500) < 100, `ready to go: 1.5 s (${gap(1).toFixed(0)} ms)`);
     check(gap(log.length - 2) >= 2850, `the game-over cue ends before the dialog (${gap(log.length - 2).toFixed(0)} ms)`);
+    await checkSoundSamples(page);
     await sleep(200);
     matchesReference(await mainPixels(page, true), 'game_over.ppm');
     await page.keyboard.press('Enter');  // the focus is on "play again"

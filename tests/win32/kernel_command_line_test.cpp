@@ -47,7 +47,9 @@ TEST(CommandLine, ActionsScalesAndErrors) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        for (const char* a : c.arguments) shown += std::string("[") + (a ? a : "null") + "]";
+        for (const char* a : c.arguments) {
+            shown += std::string("[") + (a ? a : "null") + "]";
+        }
         const CommandLine result = ParseCommandLine(c.arguments, "9.8.7.6");
         EXPECT_EQ(result.action, c.action) << shown;
         EXPECT_EQ(result.scale, c.scale) << shown;

@@ -51,8 +51,9 @@ protected:
         const Time start = host_->Now();
         while (host_->Now() - start < limit) {
             const std::optional<InputEvent> input = host_->WaitForInput(start + limit);
-            if (input && input->kind == InputEvent::Kind::Exposed && input->surface == id)
+            if (input && input->kind == InputEvent::Kind::Exposed && input->surface == id) {
                 return host_->Now() - start;
+            }
         }
         return std::nullopt;
     }
@@ -106,7 +107,9 @@ TEST_F(SdlFaultsTest, AFrameThatFailedIsShownAgainWhole) {
         failing_calls::UpdatedRects().clear();
 
         for (int y = 0; y < 30; ++y) {
-            for (int x = 0; x < 40; ++x) pixels.At(x, y) = 0x00FF00;
+            for (int x = 0; x < 40; ++x) {
+                pixels.At(x, y) = 0x00FF00;
+            }
         }
         failing_calls::Fail(call);
         testing::internal::CaptureStderr();
@@ -168,8 +171,9 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
         // The quit request handed out as the person's would be an end with code 0.
         for (const Time end = host_->Now() + 2000 * kMillisecond; host_->Now() < end;) {
             const std::optional<InputEvent> event = host_->WaitForInput(end);
-            if (event && event->kind == InputEvent::Kind::QuitRequest)
+            if (event && event->kind == InputEvent::Kind::QuitRequest) {
                 std::exit(0);
+            }
         }
         std::exit(0);
     };

@@ -33,14 +33,16 @@ public:
     }
     ~VirtualPad() { Detach(); }
     void Detach() {
-        if (joystick_ == nullptr)
+        if (joystick_ == nullptr) {
             return;
+        }
         const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
         SDL_JoystickClose(joystick_);
         joystick_ = nullptr;
         for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
                 SDL_JoystickDetachVirtual(i);
+            }
         }
     }
     void Button(SDL_GameControllerButton button, bool down) {
@@ -65,8 +67,9 @@ std::vector<Key> KeysFrom(SdlHost& host) {
     std::vector<Key> keys;
     while (const std::optional<InputEvent> input =
                host.WaitForInput(host.Now() + 60 * kMillisecond)) {
-        if (input->kind == Kind::KeyDown || input->kind == Kind::KeyUp)
+        if (input->kind == Kind::KeyDown || input->kind == Kind::KeyUp) {
             keys.push_back({input->kind, input->virtualKey});
+        }
     }
     return keys;
 }

@@ -78,7 +78,9 @@ TEST(SdlPresentation, NearestNeighbourScalingWritesOnlyThePartsBlocks) {
     // A 4 x 3 picture; its part (1, 1)-(3, 3) tripled into a target with room around it.
     const int width = 4;
     std::vector<std::uint32_t> picture(width * 3);
-    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = 0x100000u + i;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        picture[i] = 0x100000u + i;
+    }
     const int factor = 3;
     const int stride = 9;  // more than the scaled part's 6 columns
     const std::uint32_t untouched = 0xDEADBEEF;

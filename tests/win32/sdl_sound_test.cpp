@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SdlSoundWithoutDevice, testing::Values("no-suc
 std::vector<std::uint8_t> Wave(int bits, int channels, int rate, std::uint32_t frames) {
     std::vector<std::uint8_t> file;
     const auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i) {
+            file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
     };
     const std::uint32_t frameBytes = static_cast<std::uint32_t>(bits / 8 * channels);
     const std::uint32_t data = frames * frameBytes;
@@ -298,8 +300,9 @@ struct HeldDevice {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
         {
             const std::lock_guard lock(mutex);
-            if (opens == 0)
+            if (opens == 0) {
                 return 0;  // not open yet
+            }
         }
         const std::lock_guard lock(fillLock);
         fill(userdata, reinterpret_cast<Uint8*>(samples.data()), count * 2);
@@ -313,8 +316,9 @@ struct HeldDevice {
         for (int tries = 0; tries < 2000 && run < times; ++tries) {
             const int heard = Pull(800);
             run = (sounding ? heard == 800 : heard == 0) ? run + 1 : 0;
-            if (run < times)
+            if (run < times) {
                 host.Block(5 * kMillisecond);
+            }
         }
         return run == times;
     }

@@ -35,8 +35,9 @@ inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
                                          const std::string& audioFile = "") {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
-    if (!audioFile.empty())
+    if (!audioFile.empty()) {
         setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
+    }
     // A fresh layer, as installing a host gives: each kind of trouble is told again.
     win32::ResetLayerState();
     std::string error;
@@ -50,7 +51,9 @@ inline std::unique_ptr<SdlHost> OpenHost(const char* audioDriver = "disk",
 inline std::vector<std::uint8_t> SquareWave(std::uint32_t frames) {
     test_support::WavSpec wav;
     wav.samples.resize(frames);
-    for (std::uint32_t i = 0; i < frames; ++i) wav.samples[i] = (i / 10) % 2 ? 28 : 228;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        wav.samples[i] = (i / 10) % 2 ? 28 : 228;
+    }
     return test_support::MakeWav(wav);
 }
 
@@ -67,21 +70,25 @@ struct Recording {
     std::size_t Frames() const { return samples.size() / channels; }
     bool SilentFrame(std::size_t frame) const {
         for (int c = 0; c < channels; ++c) {
-            if (samples[frame * channels + c] != 0)
+            if (samples[frame * channels + c] != 0) {
                 return false;
+            }
         }
         return true;
     }
     // Frames [from, to) holding sound; to is clipped to the recording.
     std::size_t SoundingFrames(std::size_t from, std::size_t to) const {
         std::size_t count = 0;
-        for (std::size_t f = from; f < std::min(to, Frames()); ++f) count += !SilentFrame(f);
+        for (std::size_t f = from; f < std::min(to, Frames()); ++f) {
+            count += !SilentFrame(f);
+        }
         return count;
     }
     std::size_t FirstSounding() const {
         for (std::size_t f = 0; f < Frames(); ++f) {
-            if (!SilentFrame(f))
+            if (!SilentFrame(f)) {
                 return f;
+            }
         }
         return Frames();
     }

@@ -46,7 +46,9 @@ protected:
             std::ifstream in(log_);
             if (in) {
                 std::vector<std::string> lines;
-                for (std::string line; std::getline(in, line);) lines.push_back(line);
+                for (std::string line; std::getline(in, line);) {
+                    lines.push_back(line);
+                }
                 return lines;
             }
             host_->Block(10 * kMillisecond);

@@ -135,7 +135,9 @@ TEST_F(SdlWindowTest, PresentCopiesOnlyTheChangedRectangle) {
     EXPECT_EQ(Shown(id, 39, 29), 0xFF8000u);
 
     for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 40; ++x) pixels.At(x, y) = 0x00FF00;
+        for (int x = 0; x < 40; ++x) {
+            pixels.At(x, y) = 0x00FF00;
+        }
     }
     host_->Present(id, pixels, RECT{10, 5, 20, 15});
     EXPECT_EQ(Shown(id, 10, 5), 0x00FF00u);
@@ -435,8 +437,9 @@ TEST(SdlScale, TheProgramsChoiceComesBeforeKorvelScale) {
 
 TEST(SdlWithoutDisplay, TheProgramSaysWhyAndExitsWithCodeOne) {
     // With a DRM device SDL could take the console itself, which is a display after all.
-    if (access("/dev/dri", F_OK) == 0)
+    if (access("/dev/dri", F_OK) == 0) {
         GTEST_SKIP() << "this machine has a DRM device";
+    }
     auto start = [] {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");

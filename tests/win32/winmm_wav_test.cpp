@@ -64,8 +64,9 @@ TEST(WavFormat, AcceptsGoodImagesAndRefusesDamagedOnes) {
         const Bytes file = MakeWav(c.wav);
         const auto info = ParseWav(file);
         ASSERT_EQ(info.has_value(), c.accepted);
-        if (!info)
+        if (!info) {
             continue;
+        }
         EXPECT_EQ(info->frames, c.frames);
         EXPECT_EQ(info->length, c.lengthNs);
         EXPECT_EQ(info->channels, c.wav.channels);

@@ -21,9 +21,9 @@ STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
 
 SKIP_LABEL="SKIP (wine check)"
 . "$(dirname "$0")/../lib/x_session.sh"
-require_tools wine wineboot wineserver Xvfb openbox xdotool xwininfo xprop wmctrl import convert \
-    timeout flock
-[ -x /usr/lib/wine/wine ] || skip "the 32-bit wine loader is missing (the wine32:i386 package)"
+. "$(dirname "$0")/wine_session.sh"
+require_tools Xvfb openbox xdotool xwininfo xprop wmctrl import convert timeout flock
+require_wine
 for file in "$EXE" "$TOOL" "$KNOWN"; do
     if [ ! -e "$file" ]; then
         echo "FAIL: $file does not exist"
@@ -42,26 +42,13 @@ WORK="$STATE/last-run"
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
-export WINEPREFIX="$STATE/prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no wine-mono or wine-gecko install prompts
+use_wine_prefix "$STATE/prefix"
 
 cleanup_before_stop() { wineserver -k 2>/dev/null; }  # this prefix's server only
 
 # --- The locale: the system's, or one built from the `locales` sources into WORK_DIR ------------
 
-if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
-    export LANG=zh_CN.UTF-8
-else
-    if [ ! -e "$STATE/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
-        mkdir -p "$STATE/locale"
-        timeout 60 localedef -i zh_CN -f UTF-8 "$STATE/locale/zh_CN.UTF-8" >"$WORK/localedef.log" 2>&1 ||
-            skip "no zh_CN.UTF-8 locale and localedef could not build one ($(tail -1 "$WORK/localedef.log"))"
-    fi
-    export LOCPATH="$STATE/locale" LANG=zh_CN.UTF-8
-fi
-unset LC_ALL LANGUAGE
+use_chinese_locale "$STATE/locale"
 
 # --- An X server of our own (it picks a free display) and a window manager ---------------------
 
@@ -73,9 +60,7 @@ start_openbox xvfb 10
 if [ ! -e "$STATE/prefix/.korvel-ready" ]; then
     rm -rf "$STATE/prefix"
     echo "wine check: creating the Wine prefix in $STATE/prefix (once)"
-    if ! timeout 100 wineboot -i >"$WORK/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
-        skip "wine cannot run here: wineboot failed or took over 100 s ($(tail -2 "$WORK/wineboot.log"))"
-    fi
+    make_wine_prefix
     touch "$STATE/prefix/.korvel-ready"
 fi
 
@@ -123,8 +108,6 @@ compare_scene() {
     fi
 }
 
-GREEN_TITLE=0,170,0
-WHITE=255,255,255
 FRAME=0,128,0
 BRICK_FILL=192,192,192
 
@@ -137,23 +120,7 @@ if ! start_program 30 wine "$EXE"; then
 fi
 echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIENT_H} at ($OX, $OY)"
 
-title_shown() {
-    shot && [ "$(count_colour 200 60 600 100 "$GREEN_TITLE")" -ge 500 ] &&
-        [ "$(count_colour 0 0 "$CLIENT_W" 55 "$GREEN_TITLE")" -eq 0 ]
-}
-if wait_until 15 title_shown; then
-    pass "the title in green (0,170,0) at (200, 60)"
-else
-    fail "no green title at (200, 60): $(count_colour 200 60 600 100 "$GREEN_TITLE") pixels"
-fi
-for top in 250 300 350 400; do
-    count=$(count_colour 345 "$top" 110 26 "$WHITE")
-    if [ "$count" -ge 50 ]; then
-        pass "a label in white at (345, $top): $count pixels"
-    else
-        fail "no white label at (345, $top): $count pixels"
-    fi
-done
+check_title_screen
 
 xdotool mousemove $((OX + 395)) $((OY + 267))
 if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME" 397 285 "$FRAME"; then

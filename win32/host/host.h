@@ -117,11 +117,13 @@ public:
     virtual void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) {
         const IconPicture* nearest = nullptr;
         for (const IconPicture& image : images) {
-            if (!nearest || std::abs(image.width - 48) < std::abs(nearest->width - 48))
+            if (!nearest || std::abs(image.width - 48) < std::abs(nearest->width - 48)) {
                 nearest = &image;
+            }
         }
-        if (nearest)
+        if (nearest) {
             SetSurfaceIcon(id, nearest->width, nearest->height, nearest->pixels);
+        }
     }
     virtual void RaiseSurface(SurfaceId id) = 0;
     // Shows the changed part of a surface's pixels; `changed` is in surface coordinates, not
@@ -129,7 +131,9 @@ public:
     virtual void Present(SurfaceId id, const Surface& pixels, const RECT& changed) = 0;
     // Shows several changed parts at once (a host may take them in one trip to the display).
     virtual void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
-        for (const RECT& part : parts) Present(id, pixels, part);
+        for (const RECT& part : parts) {
+            Present(id, pixels, part);
+        }
     }
 
     // Sound: every request replaces whatever plays. Returns false when the sound cannot be

@@ -60,8 +60,9 @@ struct DibLayout {
 };
 
 std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kInfoHeader)
+    if (bytes.size() < kInfoHeader) {
         return std::nullopt;
+    }
     const std::uint32_t headerSize = ReadU32(bytes, 0);
     const std::int32_t width = ReadI32(bytes, 4);
     const std::int32_t doubleHeight = ReadI32(bytes, 8);
@@ -69,18 +70,22 @@ std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
     const std::uint16_t bitCount = ReadU16(bytes, 14);
     const std::uint32_t compression = ReadU32(bytes, 16);
     const std::uint32_t coloursUsed = ReadU32(bytes, 32);
-    if (headerSize < kInfoHeader || headerSize > bytes.size())
+    if (headerSize < kInfoHeader || headerSize > bytes.size()) {
         return std::nullopt;
-    if (width < 1 || width > kMaxIconSide)
+    }
+    if (width < 1 || width > kMaxIconSide) {
         return std::nullopt;
+    }
     if (doubleHeight < 2 || doubleHeight > 2 * kMaxIconSide || doubleHeight % 2 != 0) {
         return std::nullopt;
     }
-    if (planes != 1 || compression != kUncompressed)
+    if (planes != 1 || compression != kUncompressed) {
         return std::nullopt;
+    }
     const bool paletted = bitCount == 1 || bitCount == 4 || bitCount == 8;
-    if (!paletted && bitCount != 24 && bitCount != 32)
+    if (!paletted && bitCount != 24 && bitCount != 32) {
         return std::nullopt;
+    }
 
     DibLayout layout;
     layout.width = width;
@@ -89,8 +94,9 @@ std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
     layout.paletteOffset = headerSize;
     if (paletted) {
         const std::uint32_t full = 1u << bitCount;
-        if (coloursUsed > full)
+        if (coloursUsed > full) {
             return std::nullopt;
+        }
         layout.paletteCount = coloursUsed == 0 ? full : coloursUsed;
     } else if (coloursUsed > 256) {
         return std::nullopt;  // a deep image may still carry an (unused) palette
@@ -102,26 +108,30 @@ std::optional<DibLayout> ReadLayout(std::span<const std::uint8_t> bytes) {
     layout.colourStride = RowStride(layout.width, bitCount);
     layout.maskOffset = layout.colourOffset + layout.colourStride * layout.height;
     layout.maskStride = RowStride(layout.width, 1);
-    if (layout.maskOffset > bytes.size())
+    if (layout.maskOffset > bytes.size()) {
         return std::nullopt;
+    }
     layout.hasMask = bytes.size() - layout.maskOffset >= layout.maskStride * layout.height;
     // Only a 32-bit image can do without the mask: its alpha says what is transparent.
-    if (!layout.hasMask && bitCount != 32)
+    if (!layout.hasMask && bitCount != 32) {
         return std::nullopt;
+    }
     return layout;
 }
 
 }  // namespace
 
 std::optional<std::vector<IconGroupEntry>> ParseIconGroup(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kGroupHeader)
+    if (bytes.size() < kGroupHeader) {
         return std::nullopt;
+    }
     const std::uint16_t count = ReadU16(bytes, 4);
     if (ReadU16(bytes, 0) != 0 || ReadU16(bytes, 2) != kIconType || count == 0) {
         return std::nullopt;
     }
-    if ((bytes.size() - kGroupHeader) / kGroupEntry < count)
+    if ((bytes.size() - kGroupHeader) / kGroupEntry < count) {
         return std::nullopt;
+    }
     std::vector<IconGroupEntry> entries;
     for (std::size_t i = 0; i < count; ++i) {
         const auto entry = bytes.subspan(kGroupHeader + i * kGroupEntry, kGroupEntry);
@@ -147,8 +157,9 @@ bool IsPngIconImage(std::span<const std::uint8_t> bytes) {
 
 std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
     const std::optional<DibLayout> layout = ReadLayout(bytes);
-    if (!layout)
+    if (!layout) {
         return std::nullopt;
+    }
     const DibLayout& l = *layout;
 
     std::vector<std::uint32_t> palette;
@@ -170,8 +181,9 @@ std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
         for (int x = 0; x < l.width; ++x) {
             if (l.bitCount <= 8) {
                 const unsigned index = PaletteIndex(row, x, l.bitCount);
-                if (index >= palette.size())
+                if (index >= palette.size()) {
                     return std::nullopt;
+                }
                 out[x] = palette[index];
             } else {
                 const auto px = row.subspan(static_cast<std::size_t>(x) * (l.bitCount / 8));
@@ -187,7 +199,9 @@ std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
     // A 32-bit image whose alpha is all zero was written for the mask alone.
     const bool useAlpha = l.bitCount == 32 && anyAlpha;
     if (l.bitCount == 32 && !useAlpha) {
-        for (std::uint32_t& p : image.pixels) p |= 0xFF000000u;
+        for (std::uint32_t& p : image.pixels) {
+            p |= 0xFF000000u;
+        }
     }
     if (l.hasMask && !useAlpha) {
         for (int y = 0; y < l.height; ++y) {
@@ -195,8 +209,9 @@ std::optional<IconBitmap> DecodeIconImage(std::span<const std::uint8_t> bytes) {
             const auto row = bytes.subspan(l.maskOffset + storedRow * l.maskStride, l.maskStride);
             std::uint32_t* out = &image.pixels[static_cast<std::size_t>(y) * l.width];
             for (int x = 0; x < l.width; ++x) {
-                if (PaletteIndex(row, x, 1) != 0)
+                if (PaletteIndex(row, x, 1) != 0) {
                     out[x] = 0;
+                }
             }
         }
     }

@@ -29,12 +29,14 @@ HICON HandleOf(std::size_t index) {
 
 const Icon* Lookup(HICON handle) {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (value < kHandleBase || (value - kHandleBase) % kHandleStep != 0)
+    if (value < kHandleBase || (value - kHandleBase) % kHandleStep != 0) {
         return nullptr;
+    }
     const std::size_t serial = (value - kHandleBase) / kHandleStep;
     const std::size_t first = user::State().firstIconSerial;
-    if (serial < first || serial - first >= Icons().size())
+    if (serial < first || serial - first >= Icons().size()) {
         return nullptr;
+    }
     return Icons()[serial - first].get();
 }
 
@@ -43,19 +45,22 @@ WORD OrdinalOf(LPCSTR name) {
 }
 
 std::string KeyOf(LPCSTR name) {
-    if (IS_INTRESOURCE(name))
+    if (IS_INTRESOURCE(name)) {
         return "#" + std::to_string(OrdinalOf(name));
+    }
     return name;
 }
 
 std::span<const std::uint8_t> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) {
     HRSRC resource = FindResourceA(module, name, type);
-    if (resource == nullptr)
+    if (resource == nullptr) {
         return {};
+    }
     HGLOBAL loaded = LoadResource(module, resource);
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (data == nullptr)
+    if (data == nullptr) {
         return {};
+    }
     return {static_cast<const std::uint8_t*>(data), SizeofResource(module, resource)};
 }
 
@@ -63,20 +68,24 @@ std::span<const std::uint8_t> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR 
 // passed over, since this layer does not decode them.
 std::optional<std::vector<IconBitmap>> LoadGroup(HINSTANCE instance, LPCSTR name) {
     const auto group = ParseIconGroup(ResourceBytes(instance, name, RT_GROUP_ICON));
-    if (!group)
+    if (!group) {
         return std::nullopt;
+    }
     std::vector<IconBitmap> images;
     for (const IconGroupEntry& entry : *group) {
         const auto bytes = ResourceBytes(instance, MAKEINTRESOURCEA(entry.imageId), RT_ICON);
-        if (IsPngIconImage(bytes))
+        if (IsPngIconImage(bytes)) {
             continue;
+        }
         auto image = DecodeIconImage(bytes);
-        if (!image)
+        if (!image) {
             return std::nullopt;
+        }
         images.push_back(std::move(*image));
     }
-    if (images.empty())
+    if (images.empty()) {
         return std::nullopt;
+    }
     return images;
 }
 
@@ -100,8 +109,9 @@ const IconBitmap* BestImage(const Icon& icon, int preferredSize) {
         if (image.width > preferredSize && (!larger || image.width < larger->width)) {
             larger = &image;
         }
-        if (!largest || image.width > largest->width)
+        if (!largest || image.width > largest->width) {
             largest = &image;
+        }
     }
     return exact ? exact : larger ? larger : largest;
 }
@@ -111,11 +121,13 @@ const IconBitmap* BestImage(const Icon& icon, int preferredSize) {
 bool IconImage(HICON icon, int preferredSize, int& width, int& height,
                std::vector<std::uint32_t>& rgba) {
     const Icon* found = Lookup(icon);
-    if (!found)
+    if (!found) {
         return false;
+    }
     const IconBitmap* image = BestImage(*found, preferredSize);
-    if (!image)
+    if (!image) {
         return false;
+    }
     width = image->width;
     height = image->height;
     rgba = image->pixels;
@@ -124,12 +136,15 @@ bool IconImage(HICON icon, int preferredSize, int& width, int& height,
 
 void ApplyClassIcon(HICON icon, host::SurfaceId surface) {
     const Icon* found = Lookup(icon);
-    if (!host::Installed() || !found)
+    if (!host::Installed() || !found) {
         return;
+    }
     // Each size once, the deepest colours of it, smallest first.
     std::vector<host::IconPicture> pictures;
     std::vector<int> sizes;
-    for (const IconBitmap& image : found->images) sizes.push_back(image.width);
+    for (const IconBitmap& image : found->images) {
+        sizes.push_back(image.width);
+    }
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     for (int size : sizes) {
@@ -143,22 +158,26 @@ void ApplyClassIcon(HICON icon, host::SurfaceId surface) {
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     using namespace win32;
-    if (name == nullptr)
+    if (name == nullptr) {
         return nullptr;
+    }
     const std::string key = KeyOf(name);
     for (std::size_t i = 0; i < Icons().size(); ++i) {
-        if (Icons()[i]->instance == instance && Icons()[i]->name == key)
+        if (Icons()[i]->instance == instance && Icons()[i]->name == key) {
             return HandleOf(i);
+        }
     }
     // The system's own icons come with no instance; the application icon is the only one used.
     // It has no images here, so a window given it keeps the host's default icon.
     if (instance == nullptr) {
-        if (!IS_INTRESOURCE(name) || OrdinalOf(name) != kApplicationIconId)
+        if (!IS_INTRESOURCE(name) || OrdinalOf(name) != kApplicationIconId) {
             return nullptr;
+        }
         return Remember(nullptr, key, {});
     }
     auto images = LoadGroup(instance, name);
-    if (!images)
+    if (!images) {
         return nullptr;
+    }
     return Remember(instance, key, std::move(*images));
 }

@@ -148,7 +148,9 @@ void PresentChangedSurfaces() {
         }
         // Every host is handed parts inside the surface, and no empty one.
         const RECT whole{0, 0, window->pixels->width, window->pixels->height};
-        for (RECT& part : parts) part = Intersect(part, whole);
+        for (RECT& part : parts) {
+            part = Intersect(part, whole);
+        }
         std::erase_if(parts, [](const RECT& part) { return IsEmpty(part); });
         if (!parts.empty()) {
             host::Current().PresentParts(window->surface, *window->pixels, parts);

@@ -23,21 +23,24 @@ bool SoundPlaying(host::Host& host) {
 
 std::span<const std::uint8_t> WaveResource(HMODULE module, LPCSTR name) {
     HRSRC resource = FindResourceA(module, name, "WAVE");
-    if (resource == nullptr)
+    if (resource == nullptr) {
         return {};
+    }
     HGLOBAL loaded = LoadResource(module, resource);
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
     const DWORD size = SizeofResource(module, resource);
-    if (data == nullptr || size == 0)
+    if (data == nullptr || size == 0) {
         return {};
+    }
     return {static_cast<const std::uint8_t*>(data), size};
 }
 
 // SND_MEMORY names no size: as on the platform, the image's own RIFF header says how long it is.
 std::span<const std::uint8_t> MemoryImage(LPCSTR image) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
-    if (std::memcmp(bytes, "RIFF", 4) != 0)
+    if (std::memcmp(bytes, "RIFF", 4) != 0) {
         return {};
+    }
     const std::uint32_t riffSize =
         static_cast<std::uint32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16) |
         static_cast<std::uint32_t>(bytes[7]) << 24;
@@ -45,8 +48,9 @@ std::span<const std::uint8_t> MemoryImage(LPCSTR image) {
 }
 
 host::SoundRequest::Mode ModeFor(DWORD flags) {
-    if ((flags & SND_ASYNC) == 0)
+    if ((flags & SND_ASYNC) == 0) {
         return host::SoundRequest::Mode::Sync;
+    }
     return (flags & SND_LOOP) != 0 ? host::SoundRequest::Mode::Loop
                                    : host::SoundRequest::Mode::Async;
 }
@@ -76,31 +80,37 @@ BOOL Stop(host::Host& host, DWORD flags) {
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     using namespace win32;
     using namespace win32::winmm;
-    if (!host::Installed())
+    if (!host::Installed()) {
         return FALSE;
+    }
     host::Host& host = host::Current();
-    if (sound == nullptr)
+    if (sound == nullptr) {
         return Stop(host, flags);
-    if ((flags & SND_NOSTOP) != 0 && SoundPlaying(host))
+    }
+    if ((flags & SND_NOSTOP) != 0 && SoundPlaying(host)) {
         return FALSE;
+    }
     // A loop only ends when stopped, so it cannot be waited for.
-    if ((flags & SND_LOOP) != 0 && (flags & SND_ASYNC) == 0)
+    if ((flags & SND_LOOP) != 0 && (flags & SND_ASYNC) == 0) {
         return FALSE;
+    }
 
     std::span<const std::uint8_t> bytes;
     int resourceId = 0;
     if ((flags & SND_RESOURCE) == SND_RESOURCE) {
         bytes = WaveResource(module, sound);
-        if (IS_INTRESOURCE(sound))
+        if (IS_INTRESOURCE(sound)) {
             resourceId = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(sound));
+        }
     } else if ((flags & SND_MEMORY) != 0) {
         bytes = MemoryImage(sound);
     } else {
         return FALSE;
     }
     const std::optional<WavInfo> wav = ParseWav(bytes);
-    if (!wav)
+    if (!wav) {
         return FALSE;
+    }
 
     host::SoundRequest request;
     request.mode = ModeFor(flags);

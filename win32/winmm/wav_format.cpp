@@ -30,17 +30,20 @@ struct PcmFormat {
 };
 
 std::optional<PcmFormat> ReadPcmFormat(std::span<const std::uint8_t> chunk) {
-    if (chunk.size() < kPcmFormatSize || ReadU16(chunk, 0) != kFormatPcm)
+    if (chunk.size() < kPcmFormatSize || ReadU16(chunk, 0) != kFormatPcm) {
         return std::nullopt;
+    }
     PcmFormat format{ReadU16(chunk, 2), ReadU32(chunk, 4), ReadU16(chunk, 12), ReadU16(chunk, 14)};
     const std::uint32_t byteRate = ReadU32(chunk, 8);
     const bool channelsOk = format.channels == 1 || format.channels == 2;
     const bool bitsOk = format.bitsPerSample == 8 || format.bitsPerSample == 16;
     const bool rateOk = format.sampleRate >= kMinSampleRate && format.sampleRate <= kMaxSampleRate;
-    if (!channelsOk || !bitsOk || !rateOk)
+    if (!channelsOk || !bitsOk || !rateOk) {
         return std::nullopt;
-    if (format.blockAlign != format.channels * format.bitsPerSample / 8)
+    }
+    if (format.blockAlign != format.channels * format.bitsPerSample / 8) {
         return std::nullopt;
+    }
     if (byteRate != static_cast<std::uint64_t>(format.sampleRate) * format.blockAlign) {
         return std::nullopt;
     }
@@ -56,8 +59,9 @@ std::optional<WavInfo> ParseWav(std::span<const std::uint8_t> bytes) {
     }
     // The RIFF size bounds the file; bytes after it (resource padding) are not part of it.
     const std::uint64_t riffEnd = std::uint64_t{ReadU32(bytes, 4)} + kChunkHeader;
-    if (riffEnd > bytes.size() || riffEnd < kRiffHeader)
+    if (riffEnd > bytes.size() || riffEnd < kRiffHeader) {
         return std::nullopt;
+    }
     const auto file = bytes.first(static_cast<std::size_t>(riffEnd));
 
     std::optional<PcmFormat> format;
@@ -65,24 +69,28 @@ std::optional<WavInfo> ParseWav(std::span<const std::uint8_t> bytes) {
     while (file.size() - at >= kChunkHeader) {
         const std::uint32_t size = ReadU32(file, at + 4);
         const std::size_t body = at + kChunkHeader;
-        if (size > file.size() - body)
+        if (size > file.size() - body) {
             return std::nullopt;
+        }
         const auto chunk = file.subspan(body, size);
         if (TagIs(file, at, "fmt ")) {
             format = ReadPcmFormat(chunk);
-            if (!format)
+            if (!format) {
                 return std::nullopt;
+            }
         } else if (TagIs(file, at, "data")) {
-            if (!format)
+            if (!format) {
                 return std::nullopt;
+            }
             WavInfo info;
             info.channels = format->channels;
             info.sampleRate = format->sampleRate;
             info.bitsPerSample = format->bitsPerSample;
             info.blockAlign = format->blockAlign;
             info.frames = size / format->blockAlign;
-            if (info.frames == 0)
+            if (info.frames == 0) {
                 return std::nullopt;
+            }
             info.length = static_cast<host::Time>(info.frames) * 1'000'000'000 / format->sampleRate;
             info.file = file;
             info.samples = chunk;
@@ -90,8 +98,9 @@ std::optional<WavInfo> ParseWav(std::span<const std::uint8_t> bytes) {
         }
         // Chunks are padded to an even size; a missing pad byte after the last one is harmless.
         const std::size_t next = body + size + (size & 1u);
-        if (next >= file.size())
+        if (next >= file.size()) {
             break;
+        }
         at = next;
     }
     return std::nullopt;

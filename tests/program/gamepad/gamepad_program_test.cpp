@@ -38,8 +38,9 @@ public:
         joystick_ = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
     }
     ~VirtualPad() {
-        if (joystick_ != nullptr)
+        if (joystick_ != nullptr) {
             SDL_JoystickClose(joystick_);
+        }
     }
     bool Ready() const { return joystick_ != nullptr; }
     void Set(SDL_GameControllerButton button, bool down) {
@@ -146,16 +147,18 @@ TEST(GamepadProgram, EscBoxGameOverDialogAndQuitWithAPad) {
     bool gaveUp = false;
     win32::user::SetDispatchObserver([&](const MSG&, int) {
         std::erase_if(releases, [&](const auto& release) {
-            if (host->Now() < release.second)
+            if (host->Now() < release.second) {
                 return false;
+            }
             pad.Set(release.first, false);
             since = host->Now();
             return true;
         });
         // The next press waits for SDL to have read the release: a virtual pad's state is
         // read, not its changes.
-        if (!releases.empty() || !after(kBetweenTaps))
+        if (!releases.empty() || !after(kBetweenTaps)) {
             return;
+        }
         if (next < steps.size() && steps[next].ready()) {
             steps[next].act();
             since = host->Now();

@@ -326,8 +326,9 @@ POINT HeadlessHost::CursorPosition() {
 
 SurfaceId HeadlessHost::CreateSurface(const SurfaceSpec& setup) {
     const int failFrom = state_->options.surfacesFailFrom;
-    if (failFrom > 0 && ++state_->surfacesAsked >= failFrom)
+    if (failFrom > 0 && ++state_->surfacesAsked >= failFrom) {
         return 0;
+    }
     SurfaceRecord surface;
     surface.id = state_->nextSurface++;
     surface.setup = setup;

@@ -37,11 +37,13 @@ void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietenAlsa() {
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver == nullptr || SDL_strcmp(driver, "alsa") != 0)
+    if (driver == nullptr || SDL_strcmp(driver, "alsa") != 0) {
         return;
+    }
     void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);  // SDL's, not a new one
-    if (library == nullptr)
+    if (library == nullptr) {
         return;
+    }
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (auto* setHandler =
             reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"))) {
@@ -81,8 +83,9 @@ public:
     void Lock() override { SDL_LockAudioDevice(device_); }
     void Unlock() override { SDL_UnlockAudioDevice(device_); }
     void Close() override {
-        if (device_ == 0)
+        if (device_ == 0) {
             return;
+        }
         SDL_CloseAudioDevice(device_);  // joins the device's thread
         // The audio subsystem goes too: some of SDL's drivers keep a thread of their own while
         // it is up (ALSA looks for new devices ten times a second).
@@ -96,8 +99,9 @@ private:
 
 Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
     const std::size_t frameBytes = FrameBytes(device);
-    if (frameBytes == 0 || device.freq <= 0)
+    if (frameBytes == 0 || device.freq <= 0) {
         return 0;
+    }
     const auto frames = static_cast<Time>(bytes / frameBytes);
     return frames * 1'000'000'000 / device.freq;
 }
@@ -106,8 +110,9 @@ Time PlayingTime(std::size_t bytes, const SDL_AudioSpec& device) {
 
 std::optional<std::vector<std::uint8_t>> DecodeForDevice(const PcmSound& sound,
                                                          const SDL_AudioSpec& device) {
-    if (sound.bitsPerSample != 8 && sound.bitsPerSample != 16)
+    if (sound.bitsPerSample != 8 && sound.bitsPerSample != 16) {
         return std::nullopt;
+    }
     SDL_AudioSpec format{};
     format.freq = static_cast<int>(std::min<std::uint32_t>(sound.sampleRate, INT_MAX));
     format.format = sound.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -116,24 +121,28 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(const PcmSound& sound,
     const std::size_t length = sound.samples.size();
     const std::size_t inFrame = FrameBytes(format);
     const std::size_t outFrame = FrameBytes(device);
-    if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0)
+    if (inFrame == 0 || outFrame == 0 || format.freq <= 0 || device.freq <= 0) {
         return std::nullopt;
+    }
     const std::size_t inFrames = std::min<std::size_t>(length / inFrame, sound.frames);
-    if (inFrames == 0 || length > INT_MAX)
+    if (inFrames == 0 || length > INT_MAX) {
         return std::nullopt;
+    }
 
     // Converted a piece at a time through an audio stream, into a buffer of the result's exact
     // size: a whole-sound SDL_AudioCVT wants room for many times the result (6.5 MB for the
     // 1.5 MB of the menu music), which made the program's peak memory.
     const std::unique_ptr<SDL_AudioStream, StreamFree> stream(SDL_NewAudioStream(
         format.format, format.channels, format.freq, device.format, device.channels, device.freq));
-    if (!stream)
+    if (!stream) {
         return std::nullopt;
+    }
     const std::size_t outFrames = static_cast<std::size_t>(static_cast<std::uint64_t>(inFrames) *
                                                            static_cast<std::uint64_t>(device.freq) /
                                                            static_cast<std::uint64_t>(format.freq));
-    if (outFrames == 0 || outFrames > INT_MAX / outFrame)
+    if (outFrames == 0 || outFrames > INT_MAX / outFrame) {
         return std::nullopt;
+    }
     std::vector<std::uint8_t> converted;
     converted.reserve(outFrames * outFrame);
     std::vector<std::uint8_t> piece(kConversionPiece * outFrame);
@@ -141,8 +150,9 @@ std::optional<std::vector<std::uint8_t>> DecodeForDevice(const PcmSound& sound,
         for (;;) {
             const int got =
                 SDL_AudioStreamGet(stream.get(), piece.data(), static_cast<int>(piece.size()));
-            if (got <= 0)
+            if (got <= 0) {
                 return got == 0;
+            }
             const std::size_t room = converted.capacity() - converted.size();
             const std::size_t kept = std::min(room, static_cast<std::size_t>(got));
             converted.insert(converted.end(), piece.begin(), piece.begin() + kept);
@@ -188,20 +198,23 @@ AudioPlayer::~AudioPlayer() {
         pending_.reset();
     }
     wake_.notify_one();
-    if (worker_.joinable())
+    if (worker_.joinable()) {
         worker_.join();
+    }
 }
 
 void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
     const std::lock_guard lock(mutex_);
-    if (!worker_.joinable())
+    if (!worker_.joinable()) {
         output_ = std::move(output);
+    }
 }
 
 void AudioPlayer::UseIdleClose(Time idleClose) {
     const std::lock_guard lock(mutex_);
-    if (!worker_.joinable())
+    if (!worker_.joinable()) {
         idleClose_ = std::chrono::nanoseconds(idleClose);
+    }
 }
 
 bool AudioPlayer::Play(const PcmSound& sound, bool loop) {
@@ -221,8 +234,9 @@ bool AudioPlayer::PlayAndWait(const PcmSound& sound, Time length) {
     request.sound = sound;
     request.samples.assign(sound.samples.begin(), sound.samples.end());
     const std::uint64_t ticket = Submit(std::move(request));
-    if (ticket == 0)
+    if (ticket == 0) {
         return false;
+    }
     std::unique_lock lock(mutex_);
     // The sound's length from the call, whatever the device takes to open; a sound that will
     // not play ends the wait at once.
@@ -239,8 +253,9 @@ std::uint64_t AudioPlayer::Submit(Request request) {
     std::uint64_t ticket = 0;
     {
         const std::lock_guard lock(mutex_);
-        if (unavailable_ || ending_)
+        if (unavailable_ || ending_) {
             return 0;
+        }
         ticket = ++lastTicket_;
         request.ticket = ticket;
         if (!worker_.joinable()) {
@@ -276,8 +291,9 @@ void AudioPlayer::Run() {
             answered_.notify_all();
             continue;
         }
-        if (ending_)
+        if (ending_) {
             break;
+        }
         if (closeAt_ && Clock::now() >= *closeAt_) {
             lock.unlock();
             CloseDevice();
@@ -301,14 +317,16 @@ void AudioPlayer::Run() {
 bool AudioPlayer::Handle(Request& request) {
     const Clock::time_point now = Clock::now();
     if (request.kind == Request::Kind::Stop) {
-        if (!open_)
+        if (!open_) {
             return true;
+        }
         Replace({}, false);
         closeAt_ = now + idleClose_;
         return true;
     }
-    if (!OpenDevice())
+    if (!OpenDevice()) {
         return false;
+    }
     request.sound.samples = request.samples;  // the copy, which lives as long as the request
     std::optional<std::vector<std::uint8_t>> pcm = DecodeForDevice(request.sound, spec_);
     request.samples = {};
@@ -328,8 +346,9 @@ bool AudioPlayer::Handle(Request& request) {
 }
 
 bool AudioPlayer::OpenDevice() {
-    if (open_)
+    if (open_) {
         return true;
+    }
     std::string why;
     const std::optional<SDL_AudioSpec> obtained =
         output_->Open(&AudioPlayer::Fill, &playback_, why);
@@ -343,8 +362,9 @@ bool AudioPlayer::OpenDevice() {
         unavailable_ = true;
         // A request that came in meanwhile will not play either: it is answered with this one,
         // so a blocking sound waiting for it returns at once.
-        if (pending_)
+        if (pending_) {
             answeredTicket_ = std::max(answeredTicket_, pending_->ticket);
+        }
         pending_.reset();
         return false;
     }
@@ -359,8 +379,9 @@ bool AudioPlayer::OpenDevice() {
 
 void AudioPlayer::CloseDevice() {
     closeAt_.reset();
-    if (!open_)
+    if (!open_) {
         return;
+    }
     output_->Close();
     open_ = false;
     playback_.pcm = {};
@@ -379,8 +400,9 @@ void SDLCALL AudioPlayer::Fill(void* userdata, Uint8* stream, int length) {
     std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
     while (wanted > 0 && !playback.pcm.empty()) {
         if (playback.position >= playback.pcm.size()) {
-            if (!playback.loop)
+            if (!playback.loop) {
                 break;
+            }
             playback.position = 0;
         }
         const std::size_t count = std::min(wanted, playback.pcm.size() - playback.position);

@@ -28,8 +28,9 @@ std::int64_t RealtimeSeconds() {
 }
 
 void SleepUntil(Time deadline) {
-    if (deadline <= 0)
+    if (deadline <= 0) {
         return;
+    }
     timespec until{};
     until.tv_sec = static_cast<time_t>(deadline / kSecond);
     until.tv_nsec = static_cast<long>(deadline % kSecond);
@@ -39,8 +40,9 @@ void SleepUntil(Time deadline) {
 }
 
 int MillisecondsUntil(Time now, Time deadline) {
-    if (deadline <= now)
+    if (deadline <= now) {
         return 0;
+    }
     const Time left = deadline - now;
     const Time milliseconds = left / kMillisecond + (left % kMillisecond != 0 ? 1 : 0);
     return milliseconds > INT_MAX ? INT_MAX : static_cast<int>(milliseconds);

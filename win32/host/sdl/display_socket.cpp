@@ -28,8 +28,9 @@ int DisplayLost(Display* /*display*/) {
 void EndAtOnceWhenTheDisplayIsLost() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0)
+    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) {
         return;
+    }
     // Looked up rather than linked: Xlib is SDL's to load.
     using Handler = int (*)(Display*);
     using SetHandler = Handler (*)(Handler);
@@ -42,8 +43,9 @@ void EndAtOnceWhenTheDisplayIsLost() {
 std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE)
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
         return std::nullopt;
+    }
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr) {
         return DisplaySocket(Kind::X11, info.info.x11.display,
@@ -56,8 +58,9 @@ std::optional<DisplaySocket> DisplaySocket::Of(SDL_Window* window) {
         using GetFd = int (*)(wl_display*);
         if (void* getFd = dlsym(RTLD_DEFAULT, "wl_display_get_fd")) {
             const int fd = reinterpret_cast<GetFd>(getFd)(info.info.wl.display);
-            if (fd >= 0)
+            if (fd >= 0) {
                 return DisplaySocket(Kind::Wayland, info.info.wl.display, fd);
+            }
         }
     }
 #endif
@@ -73,8 +76,9 @@ DisplaySocket::Wake DisplaySocket::WaitReadable(std::optional<Time> deadline, in
         left.tv_nsec = static_cast<long>(rest % 1'000'000'000);
     }
     const int ready = ppoll(sockets, alsoFd >= 0 ? 2 : 1, deadline ? &left : nullptr, nullptr);
-    if (ready > 0)
+    if (ready > 0) {
         return Wake::Readable;
+    }
     return ready == 0 ? Wake::Timeout : Wake::Interrupted;
 }
 
@@ -84,8 +88,9 @@ bool DisplaySocket::Readable() const {
 }
 
 std::optional<std::string> DisplaySocket::Lost() const {
-    if (kind_ != Kind::Wayland)
+    if (kind_ != Kind::Wayland) {
         return std::nullopt;
+    }
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     using GetError = int (*)(wl_display*);
     if (display_ != nullptr) {
@@ -99,15 +104,17 @@ std::optional<std::string> DisplaySocket::Lost() const {
     }
 #endif
     pollfd socket{fd_, 0, 0};
-    if (poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    if (poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         return std::string("the compositor closed the connection");
+    }
     return std::nullopt;
 }
 
 bool DisplaySocket::XlibHoldsEvents() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (kind_ == Kind::X11)
+    if (kind_ == Kind::X11) {
         return QLength(static_cast<Display*>(display_)) > 0;
+    }
 #endif
     // SDL's read of a Wayland display dispatches all it read: nothing stays behind.
     return false;

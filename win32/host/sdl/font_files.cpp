@@ -177,8 +177,9 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
     }
     if (!found.file && !found.failedCall) {
         found = Match(config.config, kSansFamilies, weight, italic, true, false);
-        if (found.file && song)
+        if (found.file && song) {
             SayNoSerif();
+        }
     }
     if (!found.file && !found.failedCall) {
         WarnNoChineseFont();

@@ -39,10 +39,12 @@ unsigned VirtualKeyForButton(Uint8 button) {
 
 int StickDirection(Sint16 value, int was) {
     const int threshold = was != 0 ? kReleased : kPushed;
-    if (value >= threshold)
+    if (value >= threshold) {
         return 1;
-    if (value <= -threshold)
+    }
+    if (value <= -threshold) {
         return -1;
+    }
     return 0;
 }
 
@@ -64,41 +66,52 @@ bool Gamepads::Start() {
 bool Gamepads::DrainHotplug() {
     alignas(inotify_event) char buffer[4096];
     bool any = false;
-    while (hotplug_ >= 0 && read(hotplug_, buffer, sizeof buffer) > 0) any = true;
+    while (hotplug_ >= 0 && read(hotplug_, buffer, sizeof buffer) > 0) {
+        any = true;
+    }
     return any;
 }
 
 Gamepads::~Gamepads() {
     pads_.clear();
-    if (hotplug_ >= 0)
+    if (hotplug_ >= 0) {
         close(hotplug_);
-    if (started_)
+    }
+    if (started_) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
 }
 
 void Gamepads::Hold(unsigned virtualKey, bool down, std::vector<PadKey>& keys) {
     int& count = held_[virtualKey];
-    if (down && count++ == 0)
+    if (down && count++ == 0) {
         keys.push_back({virtualKey, true});
-    if (!down && count > 0 && --count == 0)
+    }
+    if (!down && count > 0 && --count == 0) {
         keys.push_back({virtualKey, false});
+    }
 }
 
 void Gamepads::MoveStick(Pad& pad, bool horizontal, int direction, std::vector<PadKey>& keys) {
     int& was = horizontal ? pad.stickX : pad.stickY;
-    if (direction == was)
+    if (direction == was) {
         return;
+    }
     const unsigned less = horizontal ? VK_LEFT : VK_UP;
     const unsigned more = horizontal ? VK_RIGHT : VK_DOWN;
-    if (was != 0)
+    if (was != 0) {
         Hold(was < 0 ? less : more, false, keys);
-    if (direction != 0)
+    }
+    if (direction != 0) {
         Hold(direction < 0 ? less : more, true, keys);
+    }
     was = direction;
 }
 
 void Gamepads::Release(Pad& pad, std::vector<PadKey>& keys) {
-    for (Uint8 button : pad.buttons) Hold(VirtualKeyForButton(button), false, keys);
+    for (Uint8 button : pad.buttons) {
+        Hold(VirtualKeyForButton(button), false, keys);
+    }
     pad.buttons.clear();
     MoveStick(pad, true, 0, keys);
     MoveStick(pad, false, 0, keys);
@@ -110,8 +123,9 @@ std::vector<PadKey> Gamepads::Translate(const SDL_Event& event) {
         case SDL_CONTROLLERDEVICEADDED: {
             // `which` is the device index here; the pad's events name its instance id.
             SDL_GameController* opened = SDL_GameControllerOpen(event.cdevice.which);
-            if (opened == nullptr)
+            if (opened == nullptr) {
                 break;
+            }
             const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
             if (pads_.count(id) != 0) {
                 SDL_GameControllerClose(opened);  // told twice (attached at start)
@@ -122,8 +136,9 @@ std::vector<PadKey> Gamepads::Translate(const SDL_Event& event) {
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
             const auto found = pads_.find(event.cdevice.which);
-            if (found == pads_.end())
+            if (found == pads_.end()) {
                 break;
+            }
             Release(found->second, keys);
             pads_.erase(found);
             break;
@@ -132,8 +147,9 @@ std::vector<PadKey> Gamepads::Translate(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP: {
             const unsigned key = VirtualKeyForButton(event.cbutton.button);
             const auto found = pads_.find(event.cbutton.which);
-            if (key == 0 || found == pads_.end())
+            if (key == 0 || found == pads_.end()) {
                 break;
+            }
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             std::set<Uint8>& buttons = found->second.buttons;
             // A press of a button held, or a release of one not held, changes nothing.

@@ -46,8 +46,9 @@ unsigned KeypadKey(SDL_Scancode scancode, bool numLock) {
         {SDL_SCANCODE_KP_DIVIDE, kDivide, kDivide},
     };
     for (const Key& key : kKeypad) {
-        if (key.scancode == scancode)
+        if (key.scancode == scancode) {
             return numLock ? key.withNumLock : key.withoutNumLock;
+        }
     }
     return 0;
 }
@@ -56,19 +57,23 @@ unsigned KeypadKey(SDL_Scancode scancode, bool numLock) {
 
 unsigned VirtualKeyFor(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
     // The keypad by its place: what SDL calls the key does not follow Num Lock.
-    if (const unsigned keypad = KeypadKey(scancode, numLock))
+    if (const unsigned keypad = KeypadKey(scancode, numLock)) {
         return keypad;
-    if (key >= SDLK_a && key <= SDLK_z)
+    }
+    if (key >= SDLK_a && key <= SDLK_z) {
         return 'A' + static_cast<unsigned>(key - SDLK_a);
+    }
     // The digit row is named by its place, as on the platform, also where its symbols are not
     // digits (AZERTY's "&", "é", ...).
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
         return '1' + static_cast<unsigned>(scancode - SDL_SCANCODE_1);
     }
-    if (scancode == SDL_SCANCODE_0)
+    if (scancode == SDL_SCANCODE_0) {
         return '0';
-    if (key >= SDLK_0 && key <= SDLK_9)
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
         return '0' + static_cast<unsigned>(key - SDLK_0);
+    }
 
     switch (key) {
         case SDLK_LEFT:

@@ -11,8 +11,12 @@ constexpr double kDpiPerScale = 96.0;
 
 std::string_view Trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -25,8 +29,9 @@ std::optional<int> ScaleFromXResources(std::string_view resources) {
         const std::size_t end = std::min(resources.find('\n'), resources.size());
         const std::string_view line = resources.substr(0, end);
         resources.remove_prefix(std::min(end + 1, resources.size()));
-        if (!line.starts_with(kName))
+        if (!line.starts_with(kName)) {
             continue;
+        }
         const std::string_view value = Trimmed(line.substr(kName.size()));
         double parsed = 0;
         const auto [stop, error] =
@@ -36,8 +41,9 @@ std::optional<int> ScaleFromXResources(std::string_view resources) {
                   ? std::optional<double>(parsed)
                   : std::nullopt;
     }
-    if (!dpi)
+    if (!dpi) {
         return std::nullopt;
+    }
     // A half rounds down: 1.5 (144 dpi) stays 1, 1.75 becomes 2, so that the window does not
     // outgrow a screen sized for a fractional scale.
     const double factor = std::ceil(*dpi / kDpiPerScale - 0.5);
@@ -46,8 +52,9 @@ std::optional<int> ScaleFromXResources(std::string_view resources) {
 
 Fit FitInto(int width, int height, int areaWidth, int areaHeight) {
     Fit fit;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
         return fit;
+    }
     fit.factor = std::max(1, std::min(areaWidth / width, areaHeight / height));
     fit.left = std::max(0, (areaWidth - width * fit.factor) / 2);
     fit.top = std::max(0, (areaHeight - height * fit.factor) / 2);

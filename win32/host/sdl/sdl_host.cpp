@@ -38,10 +38,12 @@ constexpr Time kPadLookStep = 100 * kMillisecond;
 int requestedScale = 0;
 
 std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
-    if (!a)
+    if (!a) {
         return b;
-    if (!b)
+    }
+    if (!b) {
         return a;
+    }
     return std::min(*a, *b);
 }
 
@@ -67,8 +69,9 @@ void SetHints() {
 // of its own there (WaylandSurface); where that cannot be (no wl_shm), the window surface SDL
 // has there, a renderer's texture, is the way left.
 void ChooseHowToPresent() {
-    if (DriverIs("wayland"))
+    if (DriverIs("wayland")) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    }
 }
 
 bool DriverAsked() {
@@ -80,15 +83,17 @@ bool DriverAsked() {
 // write its own complaint about XDG_RUNTIME_DIR on standard error: only X11 is tried then.
 void TryOnlyX11WithoutWayland() {
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if (!DriverAsked() && (wayland == nullptr || *wayland == '\0'))
+    if (!DriverAsked() && (wayland == nullptr || *wayland == '\0')) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
 }
 
 // With no display SDL settles for a driver that shows nothing (a window nobody could see),
 // unless that driver was asked for by name (SDL_VIDEODRIVER, as the tests do).
 bool FellBackToNoDisplay(bool asked) {
-    if (asked)
+    if (asked) {
         return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
            SDL_strcmp(driver, "dummy") == 0;
@@ -113,11 +118,13 @@ std::string NoDisplayReason(const char* sdlError) {
 // Wayland the output's scale is SDL's and the compositor's business: the window is made for
 // it.)
 std::optional<int> DesktopScale() {
-    if (!DriverIs("x11"))
+    if (!DriverIs("x11")) {
         return std::nullopt;
+    }
     if (const char* gdk = SDL_getenv("GDK_SCALE")) {
-        if (const std::optional<int> scale = sdl::ParseScale(gdk))
+        if (const std::optional<int> scale = sdl::ParseScale(gdk)) {
             return scale;
+        }
     }
     return sdl::ScaleFromXResources(sdl::XResources());
 }
@@ -138,8 +145,9 @@ void SetPresentationScale(int factor) {
 }
 
 int SdlHost::Scale() {
-    if (scale_)
+    if (scale_) {
         return *scale_;
+    }
     scale_ = 1;
     if (requestedScale >= 1 && requestedScale <= sdl::kLargestScale) {
         scale_ = requestedScale;
@@ -156,8 +164,9 @@ int SdlHost::Scale() {
     }
     const int desktop = DesktopScale().value_or(1);
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) {
         return *scale_;
+    }
     for (int factor = desktop; factor > 1; --factor) {
         if (bounds.w / factor >= kSmallestScreenWidth &&
             bounds.h / factor >= kSmallestScreenHeight) {
@@ -171,8 +180,9 @@ int SdlHost::Scale() {
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SetHints();
     std::unique_ptr<SdlHost> host(new SdlHost());
-    if (SDL_getenv("LP_NUM_THREADS") == nullptr)
+    if (SDL_getenv("LP_NUM_THREADS") == nullptr) {
         host->mesaThreads_.emplace();
+    }
     const bool asked = DriverAsked();
     TryOnlyX11WithoutWayland();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -208,13 +218,15 @@ std::int64_t SdlHost::WallClockSeconds() {
 }
 
 void SdlHost::Block(Time duration) {
-    if (duration > 0)
+    if (duration > 0) {
         sdl::SleepUntil(Now() + duration);
+    }
 }
 
 std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
-    if (urls_.HasRunning())
+    if (urls_.HasRunning()) {
         urls_.Reap();
+    }
     SDL_Event event;
     for (;;) {
         if (!padKeys_.empty()) {
@@ -234,8 +246,9 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             // Input that is already there still comes first; then the deadline is reported.
             ReadDisplay(now);
             while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-                if (std::optional<InputEvent> input = Translate(event))
+                if (std::optional<InputEvent> input = Translate(event)) {
                     return input;
+                }
             }
             return std::nullopt;
         }
@@ -251,15 +264,17 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
                 std::min(wakeAt.value_or(now + kWindowlessStep), now + kWindowlessStep);
             const int timeout = sdl::MillisecondsUntil(now, until);
             if (SDL_WaitEventTimeout(&event, timeout) != 0) {
-                if (std::optional<InputEvent> input = Translate(event))
+                if (std::optional<InputEvent> input = Translate(event)) {
                     return input;
+                }
             }
             continue;
         }
         ReadDisplay(now);
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            if (std::optional<InputEvent> input = Translate(event))
+            if (std::optional<InputEvent> input = Translate(event)) {
                 return input;
+            }
             continue;
         }
         // On Wayland a held key repeats in the client: SDL makes the repeats when it reads the
@@ -268,27 +283,31 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         const bool repeating = display_->RepeatsKeysItself() && !keysHeld_.empty();
         std::optional<Time> until = repeating ? Earliest(wakeAt, now + kKeyRepeatCheck) : wakeAt;
         // A pad is read when SDL reads the display.
-        if (lookForPadsUntil_ && now >= *lookForPadsUntil_)
+        if (lookForPadsUntil_ && now >= *lookForPadsUntil_) {
             lookForPadsUntil_.reset();
+        }
         const bool pads = gamepads_.AnyOpen() || lookForPadsUntil_;
-        if (pads)
+        if (pads) {
             until = Earliest(until, now + (gamepads_.AnyOpen() ? kPadRead : kPadLookStep));
+        }
         // Data on the socket or a signal (SDL makes a quit request of it when it reads): the
         // next pass reads the display.
         const sdl::DisplaySocket::Wake wake = display_->WaitReadable(until, gamepads_.HotplugFd());
         if (wake != sdl::DisplaySocket::Wake::Timeout || repeating || pads) {
             displayDrained_ = false;
         }
-        if (wake == sdl::DisplaySocket::Wake::Readable && gamepads_.DrainHotplug())
+        if (wake == sdl::DisplaySocket::Wake::Readable && gamepads_.DrainHotplug()) {
             lookForPadsUntil_ = Now() + kPadLookFor;
+        }
     }
 }
 
 void SdlHost::ReadDisplay(Time now) {
     const bool current = display_ && displayDrained_ && displayReadAt_ &&
                          now - *displayReadAt_ < kDisplayRecheck && !display_->Readable();
-    if (current)
+    if (current) {
         return;
+    }
     SDL_PumpEvents();
     displayReadAt_ = now;
     displayDrained_ = display_ && !display_->XlibHoldsEvents();
@@ -296,8 +315,9 @@ void SdlHost::ReadDisplay(Time now) {
 
 void SdlHost::WaitWithoutWindows(std::optional<Time> until) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         return;
+    }
     const Time step = Now() + kWindowlessStep;
     sdl::SleepUntil(until ? std::min(*until, step) : step);
 }
@@ -306,8 +326,9 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
     InputEvent input;
     switch (event.type) {
         case SDL_MOUSEMOTION: {
-            if (Find(event.motion.windowID) == nullptr)
+            if (Find(event.motion.windowID) == nullptr) {
                 return std::nullopt;
+            }
             const POINT at = ToScreen(event.motion.windowID, event.motion.x, event.motion.y);
             pointer_ = at;
             Find(event.motion.windowID)->pointerAsked = false;
@@ -320,14 +341,16 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const Window* window = Find(event.button.windowID);
-            if (window == nullptr)
+            if (window == nullptr) {
                 return std::nullopt;
+            }
             const POINT at = window->pointerAsked && pointer_
                                  ? *pointer_
                                  : ToScreen(event.button.windowID, event.button.x, event.button.y);
             pointer_ = at;  // any button tells where the pointer is
-            if (event.button.button != SDL_BUTTON_LEFT)
+            if (event.button.button != SDL_BUTTON_LEFT) {
                 return std::nullopt;
+            }
             input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                            : InputEvent::Kind::MouseUp;
             input.surface = event.button.windowID;
@@ -344,8 +367,9 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
             }
             const unsigned key = sdl::VirtualKeyFor(event.key.keysym.sym, event.key.keysym.scancode,
                                                     (event.key.keysym.mod & KMOD_NUM) != 0);
-            if (key == 0)
+            if (key == 0) {
                 return std::nullopt;
+            }
             input.kind =
                 event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
             input.surface = Find(event.key.windowID) != nullptr ? event.key.windowID : 0;
@@ -359,9 +383,10 @@ std::optional<InputEvent> SdlHost::Translate(const SDL_Event& event) {
             // SDL's word for a Wayland compositor that went away: the end, as with X11, and at
             // once (exit handlers would close our windows over the dead connection).
             if (display_) {
-                if (const std::optional<std::string> why = display_->Lost())
+                if (const std::optional<std::string> why = display_->Lost()) {
                     EndProgramAtOnce("the connection to the Wayland display was lost (" + *why +
                                      ")");
+                }
             }
             // A request to end from outside (SIGINT, SIGTERM, the session). SDL sends no quit
             // for the last window closing: that is turned off at start-up.
@@ -380,8 +405,9 @@ std::optional<InputEvent> SdlHost::TranslatePad(const SDL_Event& event) {
         input.virtualKey = key.virtualKey;
         padKeys_.push_back(input);
     }
-    if (padKeys_.empty())
+    if (padKeys_.empty()) {
         return std::nullopt;
+    }
     const InputEvent first = padKeys_.front();
     padKeys_.pop_front();
     return first;
@@ -389,8 +415,9 @@ std::optional<InputEvent> SdlHost::TranslatePad(const SDL_Event& event) {
 
 std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& event) {
     Window* window = Find(event.windowID);
-    if (window == nullptr)
+    if (window == nullptr) {
         return std::nullopt;
+    }
     InputEvent input;
     input.surface = event.windowID;
     switch (event.event) {
@@ -400,8 +427,9 @@ std::optional<InputEvent> SdlHost::TranslateWindowEvent(const SDL_WindowEvent& e
         case SDL_WINDOWEVENT_MOVED: {
             // On Wayland SDL reports the compositor's configure as a move, and what was drawn
             // before the first one (the window's first frame) is not shown: it is drawn again.
-            if (DriverIs("wayland"))
+            if (DriverIs("wayland")) {
                 PushExposed(event.windowID);
+            }
             const POINT origin = ClientOrigin(*window, event.data1, event.data2);
             input.kind = InputEvent::Kind::Moved;
             input.x = origin.x;
@@ -450,8 +478,9 @@ POINT SdlHost::ClientOrigin(const Window& window, int left, int top) {
 
 POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
     Window* window = Find(windowId);
-    if (window == nullptr)
+    if (window == nullptr) {
         return DisplayToScreen(POINT{x, y});
+    }
     int left = 0;
     int top = 0;
     SDL_GetWindowPosition(window->sdl.get(), &left, &top);
@@ -466,8 +495,9 @@ POINT SdlHost::ToScreen(Uint32 windowId, int x, int y) {
 
 POINT SdlHost::DisplayToScreen(POINT display) {
     for (auto& [id, window] : windows_) {
-        if ((SDL_GetWindowFlags(window.sdl.get()) & SDL_WINDOW_SHOWN) == 0)
+        if ((SDL_GetWindowFlags(window.sdl.get()) & SDL_WINDOW_SHOWN) == 0) {
             continue;
+        }
         int left = 0;
         int top = 0;
         int width = 0;
@@ -486,8 +516,9 @@ void SdlHost::AskPointer(SDL_Window* window) {
     DisplayTalkedTo();
     if (const std::optional<POINT> at = sdl::PointerOnScreen(window)) {
         pointer_ = DisplayToScreen(*at);
-        if (Window* shown = Find(SDL_GetWindowID(window)))
+        if (Window* shown = Find(SDL_GetWindowID(window))) {
             shown->pointerAsked = true;
+        }
     }
 }
 
@@ -495,8 +526,9 @@ SIZE SdlHost::ScreenSize() {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
             return SIZE{0, 0};
+        }
         bounds.w = mode.w;
         bounds.h = mode.h;
     }

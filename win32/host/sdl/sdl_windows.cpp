@@ -62,8 +62,9 @@ SurfaceId SdlHost::WindowNotMade(const char* call) {
                              std::string(SDL_GetCurrentVideoDriver()) + " display (" + Why(call) +
                              ")";
     // The main window at start-up: nothing could ever be seen, and nothing can play on.
-    if (!anyWindowMade_)
+    if (!anyWindowMade_) {
         EndProgram(line);
+    }
     // A later window (a box, a dialog): the call that wanted it gets its failure.
     Report(Trouble::WindowNotMade, line + "; the game goes on without it");
     return 0;
@@ -73,9 +74,10 @@ void SdlHost::FrameNotShown(Window& window, const char* call) {
     window.needsWhole = true;
     window.lastTarget = nullptr;
     // A failure the next try mends is not worth a word; one that keeps coming is.
-    if (++window.presentFailures >= 2)
+    if (++window.presentFailures >= 2) {
         Report(Trouble::FrameNotShown, "a frame could not be shown (" + Why(call) +
                                            "); it is shown again whole at the next chance");
+    }
     window.retryAt = Now() + kPresentRetry;
 }
 
@@ -92,8 +94,9 @@ std::optional<SurfaceId> SdlHost::RetryDue(Time now) {
 std::optional<Time> SdlHost::NextRetry() const {
     std::optional<Time> next;
     for (const auto& [id, window] : windows_) {
-        if (window.retryAt && (!next || *window.retryAt < *next))
+        if (window.retryAt && (!next || *window.retryAt < *next)) {
             next = window.retryAt;
+        }
     }
     return next;
 }
@@ -107,16 +110,19 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     DisplayTalkedTo();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // Popups without a caption: no frame, and no entry of their own in the task bar.
-    if (!setup.decorated)
+    if (!setup.decorated) {
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    }
     // An owned window (a dialog) is part of its owner's entry.
-    if (setup.owner != 0)
+    if (setup.owner != 0) {
         flags |= SDL_WINDOW_SKIP_TASKBAR;
+    }
     // On a Wayland output with a scale the window is drawn at the output's own pixels (SDL's
     // renderer scales the surface up, pixels kept sharp), not enlarged afterwards by the
     // compositor, which blurs.
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
     const int scale = Scale();
     const int width = std::max(setup.clientWidth, 1);
     const int height = std::max(setup.clientHeight, 1);
@@ -124,16 +130,19 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     const int y = setup.clientY * scale;
     std::unique_ptr<SDL_Window, WindowDestroy> created(
         SDL_CreateWindow(setup.titleUtf8.c_str(), x, y, width * scale, height * scale, flags));
-    if (!created)
+    if (!created) {
         return WindowNotMade("SDL_CreateWindow");
+    }
     std::unique_ptr<sdl::WaylandSurface> wayland = sdl::WaylandSurface::Of(created.get());
-    if (!wayland && SDL_GetWindowSurface(created.get()) == nullptr)
+    if (!wayland && SDL_GetWindowSurface(created.get()) == nullptr) {
         return WindowNotMade("SDL_GetWindowSurface");
+    }
     anyWindowMade_ = true;
     mesaThreads_.reset();  // the renderer, if any, has started
     const SurfaceId id = SDL_GetWindowID(created.get());
-    if (!display_)
+    if (!display_) {
         display_ = sdl::DisplaySocket::Of(created.get());
+    }
     Window& window = windows_[id];
     window.sdl = std::move(created);
     window.wayland = std::move(wayland);
@@ -142,11 +151,13 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     window.clientHeight = height;
     window.fit = sdl::Fit{scale, 0, 0};
     sdl::DescribeToWindowManager(window.sdl.get(), setup, x, y);
-    if (Find(groupLeader_) == nullptr)
+    if (Find(groupLeader_) == nullptr) {
         groupLeader_ = id;
+    }
     sdl::JoinWindowGroup(window.sdl.get(), Find(groupLeader_)->sdl.get());
-    if (Window* owner = Find(setup.owner))
+    if (Window* owner = Find(setup.owner)) {
         SDL_SetWindowModalFor(window.sdl.get(), owner->sdl.get());
+    }
     return id;
 }
 
@@ -158,13 +169,15 @@ void SdlHost::DestroySurface(SurfaceId id) {
 void SdlHost::ShowSurface(SurfaceId id, bool visible) {
     DisplayTalkedTo();
     Window* window = Find(id);
-    if (window == nullptr)
+    if (window == nullptr) {
         return;
+    }
     if (visible) {
         SDL_ShowWindow(window->sdl.get());
         // What was drawn while the window was hidden could not be shown then.
-        if (window->wayland)
+        if (window->wayland) {
             window->needsWhole = true;
+        }
         // A click can come before the pointer moves: its place counts from now.
         AskPointer(window->sdl.get());
     } else {
@@ -175,20 +188,23 @@ void SdlHost::ShowSurface(SurfaceId id, bool visible) {
 void SdlHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
     DisplayTalkedTo();
     Window* window = Find(id);
-    if (window == nullptr)
+    if (window == nullptr) {
         return;
+    }
     const int x = clientX * Scale();
     const int y = clientY * Scale();
-    if (!sdl::MoveClientTo(window->sdl.get(), x, y))
+    if (!sdl::MoveClientTo(window->sdl.get(), x, y)) {
         SDL_SetWindowPosition(window->sdl.get(), x, y);
+    }
 }
 
 void SdlHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
     Window* window = Find(id);
     // The status line sets the caption on every step, mostly to what it was: each change is
     // two property writes that come back as events and wake the program.
-    if (window == nullptr || titleUtf8 == SDL_GetWindowTitle(window->sdl.get()))
+    if (window == nullptr || titleUtf8 == SDL_GetWindowTitle(window->sdl.get())) {
         return;
+    }
     DisplayTalkedTo();
     SDL_SetWindowTitle(window->sdl.get(), titleUtf8.c_str());
 }
@@ -197,30 +213,35 @@ void SdlHost::SetSurfaceIcon(SurfaceId id, int width, int height,
                              std::span<const std::uint32_t> pixels) {
     DisplayTalkedTo();
     Window* window = Find(id);
-    if (window == nullptr || width <= 0 || height <= 0)
+    if (window == nullptr || width <= 0 || height <= 0) {
         return;
+    }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (pixels.size() < count)
+    if (pixels.size() < count) {
         return;
+    }
     // SDL wants writable pixels; it copies them into the window's icon property.
     std::vector<std::uint32_t> copy(pixels.begin(), pixels.begin() + count);
     const std::unique_ptr<SDL_Surface, SurfaceFree> icon(SDL_CreateRGBSurfaceWithFormatFrom(
         copy.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
-    if (icon)
+    if (icon) {
         SDL_SetWindowIcon(window->sdl.get(), icon.get());
+    }
 }
 
 // SDL gives a window one icon image; on X11 _NET_WM_ICON then gets all of them.
 void SdlHost::SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) {
     Host::SetSurfaceIcons(id, images);
-    if (Window* window = Find(id))
+    if (Window* window = Find(id)) {
         sdl::SetIconImages(window->sdl.get(), images);
+    }
 }
 
 void SdlHost::RaiseSurface(SurfaceId id) {
     DisplayTalkedTo();
-    if (Window* window = Find(id))
+    if (Window* window = Find(id)) {
         SDL_RaiseWindow(window->sdl.get());
+    }
 }
 
 void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
@@ -229,8 +250,9 @@ void SdlHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) 
 
 void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     Window* window = Find(id);
-    if (window == nullptr || pixels.width <= 0 || pixels.height <= 0 || parts.empty())
+    if (window == nullptr || pixels.width <= 0 || pixels.height <= 0 || parts.empty()) {
         return;
+    }
     if (pixels.pixels.size() !=
         static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height)) {
         return;
@@ -239,16 +261,18 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
     // Valid until SDL drops it (a size change); then this makes a new, blank one.
     SDL_Surface* target =
         window->wayland ? window->wayland->Frame() : SDL_GetWindowSurface(window->sdl.get());
-    if (target == nullptr)
+    if (target == nullptr) {
         return FrameNotShown(*window,
                              window->wayland ? "a shared-memory frame" : "SDL_GetWindowSurface");
+    }
     int points = 0;
     int unused = 0;
     SDL_GetWindowSize(window->sdl.get(), &points, &unused);
     window->pixelsPerPoint = points > 0 ? std::max(1, target->w / points) : 1;
     const sdl::Fit fit = sdl::FitInto(pixels.width, pixels.height, target->w, target->h);
-    if (target != window->lastTarget || !(fit == window->fit))
+    if (target != window->lastTarget || !(fit == window->fit)) {
         window->needsWhole = true;
+    }
     window->fit = fit;
 
     const SDL_Rect whole{0, 0, target->w, target->h};
@@ -279,20 +303,27 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
         areas.push_back(SDL_Rect{fit.left + part.x * fit.factor, fit.top + part.y * fit.factor,
                                  part.w * fit.factor, part.h * fit.factor});
     }
-    if (window->needsWhole)
+    if (window->needsWhole) {
         areas.assign(1, whole);
-    if (areas.empty())
+    }
+    if (areas.empty()) {
         return;
+    }
 
     const bool lock = SDL_MUSTLOCK(target);
-    if (lock && SDL_LockSurface(target) != 0)
+    if (lock && SDL_LockSurface(target) != 0) {
         return FrameNotShown(*window, "SDL_LockSurface");
+    }
     bool drew = true;
-    for (const SDL_Rect& part : drawn) drew = Draw(pixels, part, fit, *target) && drew;
-    if (lock)
+    for (const SDL_Rect& part : drawn) {
+        drew = Draw(pixels, part, fit, *target) && drew;
+    }
+    if (lock) {
         SDL_UnlockSurface(target);
-    if (!drew)
+    }
+    if (!drew) {
         return FrameNotShown(*window, "SDL_ConvertPixels");
+    }
     // All parts in one update: one trip to the display.
     if (window->wayland) {
         window->wayland->Show(areas);

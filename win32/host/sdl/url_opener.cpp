@@ -19,8 +19,9 @@ namespace {
 std::string NotStarted(int error) {
     std::string line = "cannot open the web page: xdg-open could not be started (posix_spawnp: " +
                        std::string(std::strerror(error)) + ")";
-    if (error == ENOENT)
+    if (error == ENOENT) {
         line += "; install xdg-utils (apt-get install xdg-utils)";
+    }
     return line;
 }
 

@@ -52,22 +52,28 @@ struct WaylandSurface::State {
     ~State() {
         DropBuffers();
         SDL_FreeSurface(frame);
-        if (shm != nullptr)
+        if (shm != nullptr) {
             wl_proxy_destroy(reinterpret_cast<wl_proxy*>(shm));
-        if (registry != nullptr)
+        }
+        if (registry != nullptr) {
             wl_registry_destroy(registry);
-        if (onQueue != nullptr)
+        }
+        if (onQueue != nullptr) {
             wl_proxy_wrapper_destroy(onQueue);
-        if (queue != nullptr)
+        }
+        if (queue != nullptr) {
             wl_event_queue_destroy(queue);
+        }
     }
 
     void DropBuffers() {
         for (Buffer& buffer : buffers) {
-            if (buffer.buffer != nullptr)
+            if (buffer.buffer != nullptr) {
                 wl_buffer_destroy(buffer.buffer);
-            if (buffer.data != nullptr)
+            }
+            if (buffer.data != nullptr) {
                 munmap(buffer.data, buffer.size);
+            }
             buffer = Buffer{};
         }
     }
@@ -76,12 +82,14 @@ struct WaylandSurface::State {
     // held or memory cannot be had.
     Buffer* FreeBuffer() {
         for (Buffer& buffer : buffers) {
-            if (buffer.buffer != nullptr && !buffer.busy)
+            if (buffer.buffer != nullptr && !buffer.busy) {
                 return &buffer;
+            }
         }
         for (Buffer& buffer : buffers) {
-            if (buffer.buffer == nullptr)
+            if (buffer.buffer == nullptr) {
                 return Make(buffer) ? &buffer : nullptr;
+            }
         }
         return nullptr;
     }
@@ -89,8 +97,9 @@ struct WaylandSurface::State {
     bool Make(Buffer& buffer) {
         const std::size_t size = static_cast<std::size_t>(frame->pitch) * frame->h;
         const int fd = memfd_create("korvel-window", MFD_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
             return false;
+        }
         void* data = ftruncate(fd, static_cast<off_t>(size)) == 0
                          ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
                          : MAP_FAILED;
@@ -138,15 +147,18 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Of(SDL_Window* window) {
     state->display = info.info.wl.display;
     state->surface = info.info.wl.surface;
     state->queue = wl_display_create_queue(state->display);
-    if (state->queue == nullptr)
+    if (state->queue == nullptr) {
         return nullptr;
+    }
     state->onQueue = static_cast<wl_display*>(wl_proxy_create_wrapper(state->display));
-    if (state->onQueue == nullptr)
+    if (state->onQueue == nullptr) {
         return nullptr;
+    }
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(state->onQueue), state->queue);
     state->registry = wl_display_get_registry(state->onQueue);
-    if (state->registry == nullptr)
+    if (state->registry == nullptr) {
         return nullptr;
+    }
     wl_registry_add_listener(state->registry, &kRegistryListener, state.get());
     if (wl_display_roundtrip_queue(state->display, state->queue) < 0 || state->shm == nullptr) {
         return nullptr;
@@ -162,8 +174,9 @@ SDL_Surface* WaylandSurface::Frame() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSizeInPixels(s.window, &width, &height);
-    if (s.frame != nullptr && s.frame->w == width && s.frame->h == height)
+    if (s.frame != nullptr && s.frame->w == width && s.frame->h == height) {
         return s.frame;
+    }
     s.DropBuffers();
     SDL_FreeSurface(s.frame);
     s.frame = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
@@ -173,8 +186,9 @@ SDL_Surface* WaylandSurface::Frame() {
 
 void WaylandSurface::Show(std::span<const SDL_Rect> changed) {
     State& s = *state_;
-    if (s.frame == nullptr || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) == 0)
+    if (s.frame == nullptr || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) == 0) {
         return;
+    }
     // Buffers given back since SDL last read the display.
     wl_display_dispatch_queue_pending(s.display, s.queue);
     Buffer* buffer = s.FreeBuffer();
@@ -182,8 +196,9 @@ void WaylandSurface::Show(std::span<const SDL_Rect> changed) {
         // All held: ask the compositor, which gives back what it no longer shows first.
         wl_display_roundtrip_queue(s.display, s.queue);
         buffer = s.FreeBuffer();
-        if (buffer == nullptr)
+        if (buffer == nullptr) {
             return;
+        }
     }
     // The whole frame: a buffer given back holds an older one.
     std::memcpy(buffer->data, s.frame->pixels, buffer->size);

@@ -74,8 +74,9 @@ std::optional<X11Window> X11Of(SDL_Window* window) {
         return std::nullopt;
     }
     const Xlib* xlib = LoadedXlib();
-    if (xlib == nullptr)
+    if (xlib == nullptr) {
         return std::nullopt;
+    }
     return X11Window{info.info.x11.display, info.info.x11.window, *xlib};
 }
 
@@ -139,8 +140,9 @@ void SetClientPlace(const X11Window& x, int left, int top, const SurfaceSpec& se
                     int height) {
     XSizeHints hints{};
     long supplied = 0;
-    if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0)
+    if (x.xlib.getNormalHints(x.display, x.window, &hints, &supplied) == 0) {
         hints.flags = 0;
+    }
     hints.flags &= ~(USPosition | PMinSize | PMaxSize);
     hints.flags |= PPosition | PWinGravity;
     hints.flags &= ~(PBaseSize | PResizeInc);
@@ -166,35 +168,43 @@ void SetClientPlace(const X11Window& x, int left, int top, const SurfaceSpec& se
 
 void DescribeToWindowManager(SDL_Window* window, const SurfaceSpec& setup, int x, int y) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11)
+    if (!x11) {
         return;
+    }
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     SetClientPlace(*x11, x, y, setup, width, height);
-    if (setup.decorated)
+    if (setup.decorated) {
         SetMotifHints(*x11, setup);
-    if (setup.owner != 0)
+    }
+    if (setup.owner != 0) {
         SetDialogType(*x11);
+    }
 }
 
 void SetIconImages(SDL_Window* window, std::span<const IconPicture> images) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11 || images.empty())
+    if (!x11 || images.empty()) {
         return;
+    }
     // Format 32 properties are passed as longs, whatever their size: width, height, pixels.
     std::vector<long> data;
     for (const IconPicture& image : images) {
         const std::size_t count =
             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-        if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+        if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count) {
             continue;
+        }
         data.push_back(image.width);
         data.push_back(image.height);
-        for (std::uint32_t pixel : image.pixels) data.push_back(static_cast<long>(pixel));
+        for (std::uint32_t pixel : image.pixels) {
+            data.push_back(static_cast<long>(pixel));
+        }
     }
-    if (data.empty())
+    if (data.empty()) {
         return;
+    }
     const Atom icon = x11->xlib.internAtom(x11->display, "_NET_WM_ICON", False);
     x11->xlib.changeProperty(x11->display, x11->window, icon, XA_CARDINAL, 32, PropModeReplace,
                              reinterpret_cast<const unsigned char*>(data.data()),
@@ -204,12 +214,14 @@ void SetIconImages(SDL_Window* window, std::span<const IconPicture> images) {
 void JoinWindowGroup(SDL_Window* window, SDL_Window* leader) {
     const std::optional<X11Window> x11 = X11Of(window);
     const std::optional<X11Window> group = X11Of(leader);
-    if (!x11 || !group)
+    if (!x11 || !group) {
         return;
+    }
     XWMHints* given = x11->xlib.getWMHints(x11->display, x11->window);
     XWMHints hints = given != nullptr ? *given : XWMHints{};
-    if (given != nullptr)
+    if (given != nullptr) {
         x11->xlib.free(given);
+    }
     hints.flags |= WindowGroupHint;
     hints.window_group = group->window;
     x11->xlib.setWMHints(x11->display, x11->window, &hints);
@@ -217,8 +229,9 @@ void JoinWindowGroup(SDL_Window* window, SDL_Window* leader) {
 
 bool MoveClientTo(SDL_Window* window, int x, int y) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11)
+    if (!x11) {
         return false;
+    }
     // With static gravity the request is the client's place, whatever frame goes round it.
     x11->xlib.moveWindow(x11->display, x11->window, x, y);
     return true;
@@ -226,8 +239,9 @@ bool MoveClientTo(SDL_Window* window, int x, int y) {
 
 std::optional<POINT> PointerOnScreen(SDL_Window* window) {
     const std::optional<X11Window> x11 = X11Of(window);
-    if (!x11)
+    if (!x11) {
         return std::nullopt;
+    }
     ::Window root = 0;
     ::Window child = 0;
     int rootX = 0;
@@ -243,14 +257,17 @@ std::optional<POINT> PointerOnScreen(SDL_Window* window) {
 }
 
 std::string XResources() {
-    if (!DriverIsX11())
+    if (!DriverIsX11()) {
         return {};
+    }
     const Xlib* xlib = LoadedXlib();
-    if (xlib == nullptr)
+    if (xlib == nullptr) {
         return {};
+    }
     Display* display = xlib->openDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return {};
+    }
     const char* resources = xlib->resourceManagerString(display);
     std::string copy = resources != nullptr ? resources : "";
     xlib->closeDisplay(display);

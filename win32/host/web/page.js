@@ -55,24 +55,45 @@ var Korvel = {
   },
 
   // ---- waiting and input --------------------------------------------------------------------
-  // A timer's wake goes through a message: the program then runs in a message task, not inside
-  // the timer's callback, so the browser does not count its next timer as nested (nested
-  // timers wait at least 4 ms). The browser counts whole milliseconds: the wait is rounded to
-  // the nearest one, and a wake before the deadline waits one more (never a spin of zero-length
-  // waits until the deadline comes). While the tab is hidden only input wakes the program.
+  // A wait shorter than 4 ms is timed from a message task: its timer is then never nested in
+  // another timer's callback (nested timers wait at least 4 ms), and its wake comes as a message
+  // too. A longer wait is not lengthened by that, and its timer wakes the program itself: one
+  // task a wake less (the title screen's hover timer wakes every 60 ms). A wake by input or a
+  // hidden tab makes the messages in flight stale (`wakeSerial`). The browser counts whole
+  // milliseconds: the wait is rounded to the nearest one, and a wake before the deadline waits
+  // one more (never a spin of zero-length waits until the deadline comes). While the tab is
+  // hidden only input wakes the program.
   wakeChannel: null,
+  wakeSerial: 0,
   waitForInput: function(timeoutMs, wake) {
     this.waker = wake;
     if (timeoutMs < 0 || this.hiddenAt >= 0) return;
+    var ms = Math.max(1, Math.round(timeoutMs));
+    if (ms >= 4) {
+      this.wakeTimer = setTimeout(this.wake.bind(this), ms);
+      return;
+    }
     if (!this.wakeChannel) {
       this.wakeChannel = new MessageChannel();
-      this.wakeChannel.port1.onmessage = this.wake.bind(this);
+      this.wakeChannel.port1.onmessage = this.wakeMessage.bind(this);
+    }
+    this.wakeChannel.port2.postMessage([this.wakeSerial, ms]);
+  },
+  // [serial, ms]: start the short wait's timer; [serial, 0]: its time has come.
+  wakeMessage: function(e) {
+    var serial = e.data[0];
+    var ms = e.data[1];
+    if (serial !== this.wakeSerial || !this.waker || this.hiddenAt >= 0) return;
+    if (ms === 0) {
+      this.wake();
+      return;
     }
     var port = this.wakeChannel.port2;
-    this.wakeTimer = setTimeout(function() { port.postMessage(0); }, Math.max(1, Math.round(timeoutMs)));
+    this.wakeTimer = setTimeout(function() { port.postMessage([serial, 0]); }, ms);
   },
   wake: function() {
     clearTimeout(this.wakeTimer);
+    this.wakeSerial++;
     var wake = this.waker;
     this.waker = null;
     if (wake) wake();

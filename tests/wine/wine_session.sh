@@ -1,0 +1,66 @@
+# What the tests that run our Windows build under Debian's wine share, sourced after
+# ../lib/x_session.sh: the 32-bit wine or a skip, a prefix, the zh_CN.UTF-8 locale, and the
+# check of the title screen.
+
+# Skips unless wine and its 32-bit loader are there.
+require_wine() {
+    require_tools wine wineboot wineserver
+    [ -x /usr/lib/wine/wine ] || skip "the 32-bit wine loader is missing (the wine32:i386 package)"
+}
+
+# Wine's settings for the prefix at DIR: 32-bit, quiet, without the wine-mono and wine-gecko
+# install prompts; `extra` overrides are added (such as winemenubuilder.exe=d).
+use_wine_prefix() {
+    export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=${2:+;$2}"
+}
+
+# Creates the prefix WINEPREFIX with wineboot (its log in WORK/wineboot.log), or skips when
+# wine cannot run here.
+make_wine_prefix() {
+    if ! timeout 100 wineboot -i >"$WORK/wineboot.log" 2>&1 || ! timeout 30 wineserver -w; then
+        skip "wine cannot run here: wineboot failed or took over 100 s ($(tail -2 "$WORK/wineboot.log"))"
+    fi
+}
+
+# LANG=zh_CN.UTF-8: the system's locale, or one built from the `locales` sources into DIR
+# (kept there for the next run).
+use_chinese_locale() {
+    local dir=$1
+    if locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+        export LANG=zh_CN.UTF-8
+    else
+        if [ ! -e "$dir/zh_CN.UTF-8/LC_CTYPE" ]; then
+            mkdir -p "$dir"
+            timeout 60 localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8" >"$WORK/localedef.log" 2>&1 ||
+                skip "no zh_CN.UTF-8 locale and localedef could not build one ($(tail -1 "$WORK/localedef.log"))"
+        fi
+        export LOCPATH=$dir LANG=zh_CN.UTF-8
+    fi
+    unset LC_ALL LANGUAGE
+}
+
+# The title screen in the window at OX, OY: the green title at (200, 60) and nothing green
+# above it (the board's caption area), then the four white menu labels.
+GREEN_TITLE=0,170,0
+WHITE=255,255,255
+title_shown() {
+    shot && [ "$(count_colour 200 60 600 100 "$GREEN_TITLE")" -ge 500 ] &&
+        [ "$(count_colour 0 0 "$CLIENT_W" 55 "$GREEN_TITLE")" -eq 0 ]
+}
+check_title_screen() {
+    local top count
+    if wait_until 15 title_shown; then
+        pass "the title in green (0,170,0) at (200, 60)"
+    else
+        fail "no green title at (200, 60): $(count_colour 200 60 600 100 "$GREEN_TITLE") pixels"
+    fi
+    for top in 250 300 350 400; do
+        count=$(count_colour 345 "$top" 110 26 "$WHITE")
+        if [ "$count" -ge 50 ]; then
+            pass "a label in white at (345, $top): $count pixels"
+        else
+            fail "no white label at (345, $top): $count pixels"
+        fi
+    done
+}
