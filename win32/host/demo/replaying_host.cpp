@@ -9,6 +9,16 @@
 namespace win32::host::demo {
 namespace {
 
+// In the page, a call of the seam that can wait makes every function that calls it one that
+// Asyncify must instrument (the build keeps that list exact): there only the waits wait. A stop
+// ends the program (its windows stay on the page as they were, its line on the page's bar),
+// and a paced replay keeps pace in the program's waits, not in each reading of the clock.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kOnlyWaitsWait = true;
+#else
+constexpr bool kOnlyWaitsWait = false;
+#endif
+
 // Reads the decimal number right after `label` in `text`.
 bool NumberAfter(const std::string& text, const std::string& label, int& out) {
     const std::size_t at = text.find(label);
@@ -69,9 +79,10 @@ std::string ReplayingHost::Where() const {
 }
 
 void ReplayingHost::Stop(const std::string& line, int exitCode) {
-    if (pace_ == ReplayPace::AsFastAsItGoes) {
+    if (pace_ == ReplayPace::AsFastAsItGoes || kOnlyWaitsWait) {
         EndProgram(demoName_ + ": " + line, exitCode);
     }
+#if !defined(__EMSCRIPTEN__)
     Report(Trouble::DemoStopped, demoName_ + ": " + line);
     // The windows stay as they are until the player closes them.
     for (;;) {
@@ -81,6 +92,7 @@ void ReplayingHost::Stop(const std::string& line, int exitCode) {
             std::exit(exitCode);
         }
     }
+#endif
 }
 
 void ReplayingHost::Drift(const std::string& what) {
@@ -147,7 +159,9 @@ Time ReplayingHost::Now() {
         realStart_ = inner_->Now();
     }
     progress_.lastTime = r.time;
-    PaceTo(r.time);
+    if (!kOnlyWaitsWait) {
+        PaceTo(r.time);
+    }
     return r.time;
 }
 
@@ -155,8 +169,12 @@ std::int64_t ReplayingHost::WallClockSeconds() {
     return Take(RecordKind::WallClock, "asked for the calendar time").value;
 }
 
-std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time>) {
+std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time> deadline) {
     const Record r = Take(RecordKind::NoInput, "waited for input");
+    if (kOnlyWaitsWait && progress_.timeSeen) {
+        // The wait ended at its deadline, or at the event, which came after the last time read.
+        PaceTo(r.kind == RecordKind::NoInput && deadline ? *deadline : progress_.lastTime);
+    }
     if (r.kind == RecordKind::NoInput) {
         return std::nullopt;
     }
@@ -165,8 +183,11 @@ std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time>) {
     return r.event;
 }
 
-void ReplayingHost::Block(Time) {
-    // The recorded times already hold the wait.
+void ReplayingHost::Block(Time duration) {
+    // The recorded times already hold the wait (the page keeps pace here, see above).
+    if (kOnlyWaitsWait && progress_.timeSeen) {
+        PaceTo(progress_.lastTime + duration);
+    }
 }
 
 SIZE ReplayingHost::ScreenSize() {
