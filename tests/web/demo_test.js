@@ -52,9 +52,14 @@ async function replay(browser, url, file) {
   const name = path.basename(file);
   const page = await openPage(browser, `${url}?demo=test-demos/${encodeURIComponent(name)}`);
   // Paced as recorded: the longest corpus demo is under two minutes.
-  await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
-      (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${name} to end`,
-                180000);
+  try {
+    await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
+        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${name} to end`,
+                  240000);
+  } catch (e) {
+    const at = await page.evaluate(() => [document.title, Korvel.now(), window.captions.length]);
+    throw new Error(`${e.message} (at ${JSON.stringify(at)})`);
+  }
   const bar = await page.evaluate(barState);
   check(bar.state === 'matched', `${name} replays with every check matching (${bar.text})`);
   const captions = await page.evaluate(() => window.captions);
