@@ -92,8 +92,7 @@ sleep 4
 measure "$KPID" 10
 # Weston places the window: the title's green pixels (534x73 from client (208, 65)) find it.
 shot
-read -r X Y < <(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque 'rgb(0,170,0)' \
-    -fill black +opaque 'rgb(255,0,255)' -trim -format '%X %Y\n' info:- | tr -d +)
+read -r _ _ X Y < <(ask_shot box "$TITLE_GREEN")
 OX=$((X - 208))
 OY=$((Y - 65))
 echo "Wayland, playing"

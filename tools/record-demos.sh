@@ -33,7 +33,7 @@ begin() {
 
 # The start entry, then the intro until the status line.
 start_game() {
-    xdotool mousemove $((OX + 395)) $((OY + 267))
+    xdotool mousemove $((OX + START_X)) $((OY + START_Y))
     sleep 0.3
     xdotool click 1
     wait_until 6 caption_is "$STATUS_CAPTION" || { fail "no status line"; return 1; }

@@ -33,7 +33,7 @@ void PaintMenuScreen(HDC dc) {
     SetBkColor(dc, MENU_TEXT_BACKGROUND);
     SetTextCharacterExtra(dc, 50);
     SetTextColor(dc, MENU_TITLE_COLOUR);
-    TextOutA(dc, 200, 60, "Korvel", lstrlenA("Korvel"));
+    TextOutA(dc, MENU_TITLE_X, MENU_TITLE_Y, MENU_TITLE_TEXT, lstrlenA(MENU_TITLE_TEXT));
     SelectObject(dc, previousFont);
     DeleteObject(font);
 

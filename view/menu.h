@@ -43,6 +43,11 @@ inline const MenuItem& MenuItemOf(int entry) {
     return MENU_ITEMS[entry - MENU_START];
 }
 
+// The title's text and its top-left corner.
+constexpr char MENU_TITLE_TEXT[] = "Korvel";
+constexpr int MENU_TITLE_X = 200;
+constexpr int MENU_TITLE_Y = 60;
+
 // The menu colours, shared with the tests.
 constexpr COLORREF MENU_TITLE_COLOUR = RGB(0, 170, 0);
 constexpr COLORREF MENU_LABEL_COLOUR = RGB(255, 255, 255);

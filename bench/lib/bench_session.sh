@@ -38,7 +38,7 @@ start_korvel() {
 # `scale` (default 1), then moves the pointer off the board.
 click_start() {
     local scale=${1:-1}
-    xdotool mousemove $((OX + 395 * scale)) $((OY + 267 * scale)) click 1
+    xdotool mousemove $((OX + START_X * scale)) $((OY + START_Y * scale)) click 1
     xdotool mousemove $((OX + 700 * scale)) $((OY + 560 * scale))
 }
 

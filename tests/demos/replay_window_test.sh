@@ -73,7 +73,7 @@ fi
 # to there, and says that it was cut short.
 if start_program 10 env SDL_AUDIODRIVER=dummy "$KORVEL" --record "$WORK/killed.kdemo"; then
     sleep 1
-    xdotool mousemove $((OX + 395)) $((OY + 267))
+    xdotool mousemove $((OX + START_X)) $((OY + START_Y))
     sleep 0.3
     xdotool click 1
     wait_until 6 test "$(caption)" = "$STATUS_CAPTION"

@@ -81,31 +81,33 @@ x_session_exit() {
 }
 trap x_session_exit EXIT
 
-# Polls `command...` every 0.2 s for up to `seconds`.
+# Microseconds since the epoch, from bash itself (no process).
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# Polls `command...` every 0.2 s until it succeeds or `seconds` (a whole number) have passed on
+# the clock, however long each try takes; the last try starts before the time is up.
 wait_until() {
-    local tries=$(($1 * 5))
+    local deadline=$(($(now_us) + $1 * 1000000))
     shift
-    while [ "$tries" -gt 0 ]; do
+    while :; do
         "$@" && return 0
+        [ "$(now_us)" -lt "$deadline" ] || return 1
         sleep 0.2
-        tries=$((tries - 1))
     done
-    return 1
 }
 
 # Waits up to `seconds` for process PID (default KORVEL_PID) to end; EXIT_CODE is its exit
 # code, or "timeout".
 wait_exit() {
-    local tries=$(($1 * 5)) pid=${2:-$KORVEL_PID}
+    local deadline=$(($(now_us) + $1 * 1000000)) pid=${2:-$KORVEL_PID}
     EXIT_CODE=timeout
-    while [ "$tries" -gt 0 ]; do
+    while [ "$(now_us)" -lt "$deadline" ]; do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             EXIT_CODE=$?
             return
         fi
         sleep 0.2
-        tries=$((tries - 1))
     done
 }
 
@@ -181,40 +183,52 @@ focus_window() {
     xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
 }
 
-# A screenshot of the whole screen in SHOT_FILE, copied to KORVEL_SHOT_DIR when that is set.
+# A screenshot of the whole screen in SHOT_FILE (a PPM, which screen_pixels reads), copied as
+# PNG to KORVEL_SHOT_DIR when that is set.
 shot() {
-    local file=${SHOT_FILE:-$WORK/shot.png}
-    import -window root "$file" 2>/dev/null || return 1
+    local file=${SHOT_FILE:-$WORK/shot.ppm}
+    import -window root -depth 8 "ppm:$file" 2>/dev/null || return 1
     if [ -n "${KORVEL_SHOT_DIR:-}" ]; then
         SHOT_COUNT=$((SHOT_COUNT + 1))
-        mkdir -p "$KORVEL_SHOT_DIR" && cp "$file" "$KORVEL_SHOT_DIR/$SHOT_NAME$SHOT_COUNT.png"
+        mkdir -p "$KORVEL_SHOT_DIR" && convert "$file" "$KORVEL_SHOT_DIR/$SHOT_NAME$SHOT_COUNT.png"
     fi
 }
 
+# The answers of screen_pixels (at, count, box queries) about the last screenshot, one a line.
+ask_shot() { "$SCREEN_PIXELS" "${SHOT_FILE:-$WORK/shot.ppm}" "$@"; }
+
 # The colour "r,g,b" of screen pixel (x, y) in the last screenshot.
-screen_pixel() {
-    convert "${SHOT_FILE:-$WORK/shot.png}" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-        tail -1 | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
-}
+screen_pixel() { ask_shot at "$1" "$2"; }
 
 # The colour "r,g,b" of client pixel (x, y) in the last screenshot.
 pixel() { screen_pixel $((OX + $1)) $((OY + $2)); }
 
 # How many pixels of colour "r,g,b" the client rectangle x y width height holds in the last
 # screenshot.
-count_colour() {
-    convert "${SHOT_FILE:-$WORK/shot.png}" -crop "$3x$4+$((OX + $1))+$((OY + $2))" -depth 8 \
-        txt:- 2>/dev/null | grep -c "^[^(]*($5[,)]"
-}
+count_colour() { ask_shot count $((OX + $1)) $((OY + $2)) "$3" "$4" "$5"; }
 
-# Takes a screenshot and tests that every client "x y r,g,b" triple given holds.
-screen_shows() {
+# Takes a screenshot and tests that every screen "x y r,g,b" triple given holds, all of them
+# read from the screenshot in one go.
+screen_shows_at() {
     shot || return 1
+    local queries=() expected=() answers
     while [ $# -ge 3 ]; do
-        [ "$(pixel "$1" "$2")" = "$3" ] || return 1
+        queries+=(at "$1" "$2")
+        expected+=("$3")
         shift 3
     done
-    return 0
+    answers=$(ask_shot "${queries[@]}") || return 1
+    [ "$answers" = "$(printf '%s\n' "${expected[@]}")" ]
+}
+
+# The same with client triples.
+screen_shows() {
+    local triples=()
+    while [ $# -ge 3 ]; do
+        triples+=($((OX + $1)) $((OY + $2)) "$3")
+        shift 3
+    done
+    screen_shows_at "${triples[@]}"
 }
 
 # Takes a screenshot and tests that the client rectangle x y width height holds at least
@@ -222,3 +236,41 @@ screen_shows() {
 screen_has() {  # x y width height colour minimum
     shot && [ "$(count_colour "$1" "$2" "$3" "$4" "$5")" -ge "$6" ]
 }
+
+# Takes a screenshot and tests that the title is shown in its green: at least TITLE_MIN_PIXELS
+# in its band and none above it, in one reading of the screenshot.
+title_shown() {
+    shot || return 1
+    local counts
+    # shellcheck disable=SC2086  # TITLE_BAND is "x y width height"
+    counts=$(count_title_band $TITLE_BAND) || return 1
+    set -- $counts
+    [ $# -eq 2 ] && [ "$1" -ge "$TITLE_MIN_PIXELS" ] && [ "$2" -eq 0 ]
+}
+count_title_band() {  # x y width height: the band's green pixels, then those above the title
+    ask_shot count $((OX + $1)) $((OY + $2)) "$3" "$4" "$TITLE_GREEN" \
+        count "$OX" "$OY" "${CLIENT_W:-800}" $((TITLE_TOP - 5)) "$TITLE_GREEN" | tr '\n' ' '
+}
+
+# The "x y colour" triples for screen_shows of entry NAME's (START, HELP, ...) hover frame in
+# `colour`: the middles of its four edges, or of its top edge alone with `top`.
+frame_checks() {
+    local name=${1}_FRAME colour=$2
+    [ "${3:-}" = top ] && name=${1}_FRAME_TOP
+    local points=(${!name}) i
+    for ((i = 0; i < ${#points[@]}; i += 2)); do
+        echo "${points[i]} ${points[i + 1]} $colour"
+    done
+}
+
+# --- The program's screen facts and the screenshot reader ---------------------------------------
+
+# Built with the program (build/tests/screen, or KORVEL_SCREEN_TOOLS): screen_facts.sh holds the
+# colours, the title's place and each menu entry's point and frame, from view/'s tables.
+KORVEL_SCREEN_TOOLS=${KORVEL_SCREEN_TOOLS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tests/screen}
+SCREEN_PIXELS=$KORVEL_SCREEN_TOOLS/screen_pixels
+if [ ! -r "$KORVEL_SCREEN_TOOLS/screen_facts.sh" ] || [ ! -x "$SCREEN_PIXELS" ]; then
+    echo "FAIL: no screen facts or screen_pixels in $KORVEL_SCREEN_TOOLS (make build)"
+    exit 1
+fi
+. "$KORVEL_SCREEN_TOOLS/screen_facts.sh"

@@ -48,13 +48,13 @@ make_scratch
 INSTALLED=0
 
 # dpkg has no lock timeout of its own: other package work on the machine may hold the lock.
+# Tried every 2 s for up to 300 s on the clock.
 dpkg_locked() {
-    local tries=150
+    local deadline=$(($(now_us) + 300 * 1000000))
     while :; do
         "$@" >"$WORK/dpkg.log" 2>&1 && return 0
         grep -q 'lock' "$WORK/dpkg.log" || return 1
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        [ "$(now_us)" -lt "$deadline" ] || return 1
         sleep 2
     done
 }
@@ -94,17 +94,14 @@ if ! start_program 10 env SDL_AUDIODRIVER=dummy PATH="/usr/games:$PATH" "$COMMAN
     exit 1
 fi
 
-# The title screen: the green title "Korvel" (0,170,0) and the white menu labels.
-title_shown() {
-    shot && [ "$(count_colour 200 60 650 110 0,170,0)" -ge 100 ] &&
-        [ "$(count_colour 345 250 115 185 255,255,255)" -ge 100 ]
-}
-if wait_until 10 title_shown; then
+# The title screen: the green title and the white menu labels.
+title_screen_shown() { title_shown && [ "$(count_colour $LABEL_BAND "$LABEL_WHITE")" -ge 100 ]; }
+if wait_until 10 title_screen_shown; then
     pass "the installed game shows its title screen"
 else
     fail "no title screen (green title and white labels) in the installed game's window"
 fi
-[ -n "${KORVEL_SHOT_DIR:-}" ] && mkdir -p "$KORVEL_SHOT_DIR" && cp "$WORK/shot.png" "$KORVEL_SHOT_DIR/installed.png"
+[ -n "${KORVEL_SHOT_DIR:-}" ] && mkdir -p "$KORVEL_SHOT_DIR" && convert "$WORK/shot.ppm" "$KORVEL_SHOT_DIR/installed.png"
 
 class=$(xprop -id "$WINDOW" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\2/p')
 if [ -n "$WM_CLASS" ] && [ "$class" = "$WM_CLASS" ]; then

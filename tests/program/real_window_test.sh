@@ -30,40 +30,32 @@ start_korvel() {
 
 caption_is() { [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ]; }
 
-GREEN_TITLE=0,170,0
-WHITE=255,255,255
-BLACK=0,0,0
-FRAME=0,128,0
-BRICK_FILL=192,192,192
-BRICK_OUTLINE=128,128,128
-SERPENT=0,255,0
-
 # --- A game: title, hover, intro, steps, a crash, the game-over dialog, quit --------------------
 
 xdotool mousemove 5 5  # away from the window, so that the program starts with no frame
 AUDIO="$WORK/audio.raw"
 if start_korvel "$AUDIO"; then
-    if wait_until 10 screen_has 200 60 650 110 "$GREEN_TITLE" 100; then
+    if wait_until 10 title_shown; then
         pass "the title in green"
     else
-        fail "no green title pixels (0,170,0)"
+        fail "no green title pixels ($TITLE_GREEN)"
     fi
-    if screen_has 345 250 115 185 "$WHITE" 100; then
+    if screen_has $LABEL_BAND "$LABEL_WHITE" 100; then
         pass "the menu labels in white"
     else
         fail "no white label pixels"
     fi
-    if screen_shows 397 240 "$BLACK" 335 262 "$BLACK"; then
+    if screen_shows $(frame_checks START "$BLACK"); then
         pass "no frame before the mouse comes"
     else
         fail "a frame is drawn before the mouse entered an entry"
     fi
 
-    xdotool mousemove $((OX + 395)) $((OY + 267))
-    if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME" 397 285 "$FRAME"; then
+    xdotool mousemove $((OX + START_X)) $((OY + START_Y))
+    if wait_until 5 screen_shows $(frame_checks START "$FRAME"); then
         pass "hovering the start entry draws the dark green frame"
     else
-        fail "no dark green frame (0,128,0) around the start entry (at (397,240): $(pixel 397 240))"
+        fail "no dark green frame ($FRAME) around the start entry (at ($START_FRAME_TOP): $(pixel $START_FRAME_TOP))"
     fi
 
     xdotool click 1
@@ -81,7 +73,7 @@ if start_korvel "$AUDIO"; then
     if wait_until 3 screen_has 10 10 200 40 "$SERPENT" 10; then
         pass "the serpent is drawn in green"
     else
-        fail "no green serpent pixels (0,255,0)"
+        fail "no green serpent pixels ($SERPENT)"
     fi
 
     # Up into the top border: two steps up, the third ends the game.
@@ -117,7 +109,7 @@ fi
 # --- Closing the window ---------------------------------------------------------------------
 
 if start_korvel "$WORK/audio2.raw"; then
-    wait_until 10 screen_has 200 60 650 110 "$GREEN_TITLE" 100
+    wait_until 10 title_shown
     wmctrl -i -c "$WINDOW"  # the close box, through the window manager
     wait_exit 5
     if [ "$EXIT_CODE" = 0 ]; then

@@ -48,23 +48,21 @@ start_korvel() {
     PIDS+=("$KORVEL_PID")
 }
 
-# The title's green (0,170,0) pixels span 534 x 73 from client (208, 65); finding them places
-# the client on the screen (Weston, not the program, chooses where a window goes).
+# The title's green pixels span 534 x 73 from client (208, 65), as its face draws it; finding
+# them places the client on the screen (Weston, not the program, chooses where a window goes).
 # At a scale of ZOOM (an output's scale), all of that ZOOM times.
-TITLE_GREEN=0,170,0
 ZOOM=1
 find_title() {
     shot || return 1
     local box
-    box=$(convert "$WORK/shot.png" -fill 'rgb(255,0,255)' -opaque "rgb($TITLE_GREEN)" \
-        -fill black +opaque 'rgb(255,0,255)' -trim -format '%w %h %X %Y' info:- 2>/dev/null)
+    box=$(ask_shot box "$TITLE_GREEN") || return 1
     set -- $box
     [ "${1:-0}" = $((534 * ZOOM)) ] && [ "${2:-0}" = $((73 * ZOOM)) ] || return 1
-    OX=$((${3#+} - 208 * ZOOM))
-    OY=$((${4#+} - 65 * ZOOM))
+    OX=$(($3 - 208 * ZOOM))
+    OY=$(($4 - 65 * ZOOM))
 }
 
-screen_has_serpent() { screen_has 10 10 200 40 0,255,0 10; }
+screen_has_serpent() { screen_has 10 10 200 40 "$SERPENT" 10; }
 
 # Points at X, Y and checks the screen for what follows. Each try brings the pointer in from
 # outside the compositor's window (the X screen's far corner), so that the compositor sees it
@@ -77,10 +75,6 @@ hover_shows() {
     screen_shows "$@"
 }
 
-FRAME=0,128,0
-BRICK_FILL=192,192,192
-BRICK_OUTLINE=128,128,128
-
 xdotool mousemove 5 5
 start_korvel
 if wait_until 15 find_title; then
@@ -89,11 +83,11 @@ if wait_until 15 find_title; then
         "/proc/$KORVEL_PID/status" 2>/dev/null)
     echo "   ($sample resident on the title screen)"
 
-    if wait_until 5 hover_shows $((OX + 395)) $((OY + 267)) \
-        397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME"; then
+    if wait_until 5 hover_shows $((OX + START_X)) $((OY + START_Y)) \
+        $(frame_checks START "$FRAME"); then
         pass "hovering the start entry draws its frame"
     else
-        fail "no frame around the start entry (at (397,240): $(pixel 397 240))"
+        fail "no frame around the start entry (at ($START_FRAME_TOP): $(pixel $START_FRAME_TOP))"
     fi
     xdotool click 1
     if wait_until 5 screen_shows 5 5 "$BRICK_FILL" 5 1 "$BRICK_OUTLINE" 175 315 "$BRICK_FILL"; then
@@ -107,7 +101,7 @@ if wait_until 15 find_title; then
     if wait_until 6 screen_has_serpent; then
         pass "the serpent is drawn in green"
     else
-        fail "no green serpent pixels (0,255,0)"
+        fail "no green serpent pixels ($SERPENT)"
     fi
     xdotool key Escape
     sleep 1
@@ -161,11 +155,12 @@ ZOOM=2
 start_korvel
 if wait_until 15 find_title; then
     pass "on an output of scale 2 the title shows twice its size"
-    if wait_until 5 hover_shows $((OX + 2 * 395)) $((OY + 2 * 267)) \
-        $((2 * 397)) $((2 * 240)) "$FRAME" $((2 * 397 + 1)) $((2 * 240 + 1)) "$FRAME"; then
+    read -r fx fy <<<"$START_FRAME_TOP"
+    if wait_until 5 hover_shows $((OX + 2 * START_X)) $((OY + 2 * START_Y)) \
+        $((2 * fx)) $((2 * fy)) "$FRAME" $((2 * fx + 1)) $((2 * fy + 1)) "$FRAME"; then
         pass "on an output of scale 2 the hover frame follows the pointer, in 2x2 blocks"
     else
-        fail "on an output of scale 2: no hover frame (at the frame: $(pixel $((2 * 397)) $((2 * 240))))"
+        fail "on an output of scale 2: no hover frame (at the frame: $(pixel $((2 * fx)) $((2 * fy))))"
     fi
 else
     fail "on an output of scale 2: no title twice its size ($(tail -3 "$WORK/korvel.log"))"

@@ -67,21 +67,9 @@ stop_korvel() {
     wait "$KORVEL_PID" 2>/dev/null
 }
 
-# The colour "r,g,b" at screen pixel (x, y) of a fresh screenshot is `colour`.
-shows() {
-    shot
-    [ "$(screen_pixel "$1" "$2")" = "$3" ]
-}
-
-# The title's green covers at least 100 pixels of its band.
-title_shown() { screen_has 200 60 650 110 "$GREEN_TITLE" 100; }
-
 caption_is() { [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ]; }
 
 STATUS_CAPTION='Korvel  第 1 关  得分: 0  进度: 0/10'
-FRAME=0,128,0
-BLACK=0,0,0
-GREEN_TITLE=0,170,0
 
 # --- Placement and hints at scale 1 -----------------------------------------------------------
 
@@ -110,8 +98,8 @@ if start_korvel; then
         fail "$motif; $actions"
     fi
     # Off the entries by 7 rows: before, with the client 20 rows lower, it hovered the start.
-    if wait_until 10 title_shown && sleep 0.5 && shows $((OX + 397)) $((OY + 240)) "$BLACK" &&
-        shows $((OX + 397)) $((OY + 290)) "$BLACK"; then
+    if wait_until 10 title_shown && sleep 0.5 &&
+        screen_shows $(frame_checks START "$BLACK" top) $(frame_checks HELP "$BLACK" top); then
         pass "the pointer at the screen's centre is over no entry, as on the platform"
     else
         fail "a hover frame is drawn with the pointer at the screen's centre"
@@ -129,7 +117,7 @@ if start_korvel; then
         fail "_NET_WM_ICON holds: $icons"
     fi
     in_group "$WINDOW" "the main window"
-    xdotool mousemove $((OX + 395)) $((OY + 317)) click 1  # the help entry
+    xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y)) click 1
     if wait_until 5 other_window "$WINDOW"; then
         keeps_size "$OTHER" "the help dialog"
     else
@@ -139,9 +127,9 @@ if start_korvel; then
 fi
 
 # A window appearing under a pointer that then clicks without moving.
-xdotool mousemove $((239 + 395)) $((221 + 267))
+xdotool mousemove $((239 + START_X)) $((221 + START_Y))
 if start_korvel; then
-    wait_until 10 shows $((OX + 397)) $((OY + 240)) "$FRAME"
+    wait_until 10 screen_shows $(frame_checks START "$FRAME" top)
     xdotool click 1
     if wait_until 8 caption_is "$STATUS_CAPTION"; then
         pass "a click before any motion starts the game"
@@ -223,12 +211,13 @@ for how in "KORVEL_SCALE=2" "Xft.dpi"; do
 done
 
 start_korvel KORVEL_SCALE=2
-if wait_until 10 shows $((OX + 2 * 300)) $((OY + 2 * 100)) "$BLACK"; then
-    xdotool mousemove $((OX + 2 * 395)) $((OY + 2 * 267))
-    # The frame's top line through client row 240: both display rows of it, not row 244.
-    if wait_until 5 shows $((OX + 2 * 397)) $((OY + 2 * 240)) "$FRAME" &&
-        shows $((OX + 2 * 397 + 1)) $((OY + 2 * 240 + 1)) "$FRAME" &&
-        shows $((OX + 2 * 397)) $((OY + 2 * 244)) "$BLACK"; then
+if wait_until 10 screen_shows $((2 * 300)) $((2 * 100)) "$BLACK"; then
+    xdotool mousemove $((OX + 2 * START_X)) $((OY + 2 * START_Y))
+    # The frame's top line (3 pixels through the outline's row): both display rows of its
+    # middle row, none 4 rows below it.
+    read -r fx fy <<<"$START_FRAME_TOP"
+    if wait_until 5 screen_shows $((2 * fx)) $((2 * fy)) "$FRAME" \
+        $((2 * fx + 1)) $((2 * fy + 1)) "$FRAME" $((2 * fx)) $((2 * (fy + 4))) "$BLACK"; then
         pass "scaled: the hover frame drawn in blocks where the pointer is"
     else
         fail "scaled: no hover frame in 2x2 blocks under the pointer"
@@ -236,14 +225,15 @@ if wait_until 10 shows $((OX + 2 * 300)) $((OY + 2 * 100)) "$BLACK"; then
     wmctrl -i -r "$WINDOW" -b add,fullscreen
     # 2560x1600 holds the client twice (3 times would need 1803 rows): centred at (479, 199).
     sleep 1
-    xdotool mousemove 5 5 mousemove $((479 + 2 * 395)) $((199 + 2 * 317))  # the help entry
-    if wait_until 5 shows $((479 + 2 * 397)) $((199 + 2 * 290)) "$FRAME" &&
-        shows 478 800 "$BLACK" && shows 100 100 "$BLACK"; then
+    xdotool mousemove 5 5 mousemove $((479 + 2 * HELP_X)) $((199 + 2 * HELP_Y))
+    read -r fx fy <<<"$HELP_FRAME_TOP"
+    if wait_until 5 screen_shows_at $((479 + 2 * fx)) $((199 + 2 * fy)) "$FRAME" \
+        478 800 "$BLACK" 100 100 "$BLACK"; then
         pass "fullscreen: the board twice its size, centred on black, the pointer mapped"
     else
         fail "fullscreen: no hover frame at the centred, doubled place"
     fi
-    xdotool mousemove $((479 + 2 * 395)) $((199 + 2 * 267)) click 1
+    xdotool mousemove $((479 + 2 * START_X)) $((199 + 2 * START_Y)) click 1
     if wait_until 8 caption_is "$STATUS_CAPTION"; then
         pass "fullscreen: a click on the start entry starts the game"
     else

@@ -188,7 +188,7 @@ play_from() {
         return
     fi
     check_title_screen
-    cp "$WORK/shot.png" "$WORK/$what-title.png" 2>/dev/null
+    convert "$WORK/shot.ppm" "$WORK/$what-title.png" 2>/dev/null
     wmctrl -i -c "$WINDOW"
     wait_exit 10
     if [ "$EXIT_CODE" = 0 ]; then
@@ -209,7 +209,8 @@ check_language() {
     id=$(find_window "$caption" 30)
     if [ -n "$id" ]; then
         pass "in $what ($locale) the $name's window is '$(xdotool getwindowname "$id" | sed 's/ *$//')'"
-        SHOT_FILE="$WORK/$name-$locale.png" shot
+        SHOT_FILE="$WORK/$name-$locale.ppm" shot &&
+            convert "$WORK/$name-$locale.ppm" "$WORK/$name-$locale.png" && rm "$WORK/$name-$locale.ppm"
         wmctrl -i -c "$id"
     else
         fail "in $what ($locale) no $name window '$caption' within 30 s"

@@ -40,27 +40,24 @@ use_chinese_locale() {
     unset LC_ALL LANGUAGE
 }
 
-# The title screen in the window at OX, OY: the green title at (200, 60) and nothing green
-# above it (the board's caption area), then the four white menu labels.
-GREEN_TITLE=0,170,0
-WHITE=255,255,255
-title_shown() {
-    shot && [ "$(count_colour 200 60 600 100 "$GREEN_TITLE")" -ge 500 ] &&
-        [ "$(count_colour 0 0 "$CLIENT_W" 55 "$GREEN_TITLE")" -eq 0 ]
-}
+# The title screen in the window at OX, OY: the green title in its band and nothing green above
+# it (x_session.sh's title_shown), then the four white menu labels.
 check_title_screen() {
-    local top count
+    local entry label lx ly count
     if wait_until 15 title_shown; then
-        pass "the title in green (0,170,0) at (200, 60)"
+        pass "the title in green ($TITLE_GREEN) in its band ($TITLE_BAND)"
     else
-        fail "no green title at (200, 60): $(count_colour 200 60 600 100 "$GREEN_TITLE") pixels"
+        # shellcheck disable=SC2086  # TITLE_BAND is "x y width height"
+        fail "no green title in its band ($TITLE_BAND): $(count_title_band $TITLE_BAND) pixels (in it, above it)"
     fi
-    for top in 250 300 350 400; do
-        count=$(count_colour 345 "$top" 110 26 "$WHITE")
+    for entry in $ENTRIES; do
+        label=${entry}_LABEL
+        read -r lx ly <<<"${!label}"
+        count=$(count_colour "$lx" "$ly" 110 26 "$LABEL_WHITE")
         if [ "$count" -ge 50 ]; then
-            pass "a label in white at (345, $top): $count pixels"
+            pass "a label in white at ($lx, $ly): $count pixels"
         else
-            fail "no white label at (345, $top): $count pixels"
+            fail "no white label at ($lx, $ly): $count pixels"
         fi
     done
 }

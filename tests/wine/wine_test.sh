@@ -66,7 +66,7 @@ fi
 
 # --- Helpers on the program's window ------------------------------------------------------------
 
-SHOT_FILE="$WORK/screen.png"
+SHOT_FILE="$WORK/screen.ppm"
 SHOT_NAME=wine
 
 # The client area as PPM, for the comparison tool.
@@ -108,9 +108,6 @@ compare_scene() {
     fi
 }
 
-FRAME=0,128,0
-BRICK_FILL=192,192,192
-
 # --- The game: title, hover, click, intro board, caption, quit ----------------------------------
 
 xdotool mousemove 5 5
@@ -122,12 +119,12 @@ echo "wine check: $(wine --version), display $DISPLAY, client ${CLIENT_W}x${CLIE
 
 check_title_screen
 
-xdotool mousemove $((OX + 395)) $((OY + 267))
-if wait_until 5 screen_shows 397 240 "$FRAME" 335 262 "$FRAME" 460 262 "$FRAME" 397 285 "$FRAME"; then
+xdotool mousemove $((OX + START_X)) $((OY + START_Y))
+if wait_until 5 screen_shows $(frame_checks START "$FRAME"); then
     pass "hovering the start entry draws the dark green frame"
     compare_scene title
 else
-    fail "no dark green frame (0,128,0) around the start entry (at (397, 240): $(pixel 397 240))"
+    fail "no dark green frame ($FRAME) around the start entry (at ($START_FRAME_TOP): $(pixel $START_FRAME_TOP))"
 fi
 
 xdotool click 1

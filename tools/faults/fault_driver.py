@@ -50,7 +50,20 @@ FAILING = {"crash", "abort", "hang", "leak", "wrong picture"}
 HANG_SECONDS = 10.0
 # The calls the event loop makes each time round: their counts are the program's heartbeat.
 HEARTBEAT = ("SDL_WaitEventTimeout", "SDL_PeepEvents")
-START_ENTRY, WEB_ENTRY = (395, 267), (395, 367)  # client points inside the title's entries
+# Client points inside the title's entries, from the screen facts the build writes from the
+# menu's table (read_screen_facts).
+START_ENTRY, WEB_ENTRY = None, None
+
+
+def read_screen_facts(path):
+    """The NAME=value lines of the build's tests/screen/screen_facts.sh, quotes removed."""
+    facts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            name, sep, value = line.strip().partition("=")
+            if sep and not name.startswith("#"):
+                facts[name] = value.strip('"')
+    return facts
 
 # --- The shim's statistics file --------------------------------------------------------------
 
@@ -857,6 +870,15 @@ def main():
         for path in (target["program"], target["shim"]):
             if not os.access(path, os.R_OK):
                 sys.exit(f"fault_driver: {path} is not there")
+    facts_path = os.path.join(os.path.dirname(plain["program"]), "tests", "screen",
+                              "screen_facts.sh")
+    try:
+        facts = read_screen_facts(facts_path)
+        global START_ENTRY, WEB_ENTRY
+        START_ENTRY = (int(facts["START_X"]), int(facts["START_Y"]))
+        WEB_ENTRY = (int(facts["WEB_PAGE_X"]), int(facts["WEB_PAGE_Y"]))
+    except (OSError, KeyError, ValueError) as error:
+        sys.exit(f"fault_driver: no menu points in {facts_path} ({error!r}; build the program)")
     for tool in ("Xvfb", "openbox", "wmctrl", "xdotool"):
         if shutil.which(tool) is None:
             print(f"fault_driver: {tool} is not installed (tools/install-deps.sh test): skipped")
