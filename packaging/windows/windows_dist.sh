@@ -87,8 +87,13 @@ MINGW_COPYRIGHT=/usr/share/doc/mingw-w64-i686-dev/copyright
     cat "$MINGW_COPYRIGHT"
 } >"$STAGE/notices.txt"
 
+# The players' copy is stripped of its symbols (963 KB to 521 KB); strip dates the PE header
+# SOURCE_DATE_EPOCH, so the copy stays reproducible.
+STRIP=${STRIP:-i686-w64-mingw32-strip}
+command -v "$STRIP" >/dev/null || die "$STRIP is missing (binutils-mingw-w64-i686)"
+SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH "$STRIP" -o "$STAGE/korvel.exe" "$EXE" || die "$STRIP failed"
 for dir in "$STAGE/installer" "$STAGE/zip"; do
-    cp "$EXE" "$dir/korvel.exe"
+    cp "$STAGE/korvel.exe" "$dir/korvel.exe"
     windows_text "$STAGE/notices.txt" >"$dir/LICENSES.txt"
 done
 windows_text "$HERE/README.txt" >"$STAGE/zip/README.txt"

@@ -28,7 +28,7 @@ check "$only" 0 "functions can wait" "the only-list equals the call graph's func
 grep -v '^GetMessageA(' "$only" >"$work/lacking.txt"
 check "$work/lacking.txt" 1 "lacks GetMessageA(.*-> korvel_wait_input" \
   "a list without GetMessageA fails, naming its path to the wait"
-{ cat "$only"; echo 'TextOutA(HDC__*, int, int, char const*, int)'; } >"$work/extra.txt"
-check "$work/extra.txt" 1 "names TextOutA(HDC__\*, int, int, char const\*, int), which cannot wait" \
-  "a list naming TextOutA fails"
+{ cat "$only"; echo 'lstrlenA(char const*)'; } >"$work/extra.txt"
+check "$work/extra.txt" 1 "names lstrlenA(char const\*), which cannot wait" \
+  "a list naming lstrlenA fails"
 exit $status

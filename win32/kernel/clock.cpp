@@ -11,9 +11,22 @@
 #include "win32/host/host.h"
 
 namespace win32 {
+namespace {
+
+thread_local int systemCalendarScopes = 0;
+
+}  // namespace
 
 host::Time HostNow() {
     return host::Installed() ? host::Current().Now() : 0;
+}
+
+SystemCalendarScope::SystemCalendarScope() {
+    ++systemCalendarScopes;
+}
+
+SystemCalendarScope::~SystemCalendarScope() {
+    --systemCalendarScopes;
 }
 
 }  // namespace win32
@@ -27,7 +40,7 @@ host::Time HostNow() {
 
 extern "C" std::time_t time(std::time_t* out) KORVEL_TIME_NOEXCEPT {
     std::time_t now = 0;
-    if (win32::host::Installed()) {
+    if (win32::host::Installed() && win32::systemCalendarScopes == 0) {
         now = static_cast<std::time_t>(win32::host::Current().WallClockSeconds());
     } else {
         timespec real{};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win32/host/demo/demo_open.h"
 #include "win32/host/demo/recording_host.h"
 #include "win32/host/demo/replaying_host.h"
 #include "win32/host/headless/headless_host.h"
@@ -29,46 +30,18 @@ std::unique_ptr<Host> OpenRealHost() {
     return host;
 }
 
-// Opens the demo and reads its header; nullptr after one line on stderr.
-std::unique_ptr<Reader> OpenDemo(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        std::fprintf(stderr, "korvel: cannot read the demo '%s': %s\n", path.c_str(),
-                     std::strerror(errno));
-        return nullptr;
-    }
-    auto reader = std::make_unique<Reader>(std::make_unique<FileSource>(file));
-    Header header;
-    switch (reader->ReadHeader(header)) {
-        case ReadStatus::Ok:
-            return reader;
-        case ReadStatus::Foreign:
-            std::fprintf(stderr, "korvel: '%s' is not a Korvel demo (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
-            return nullptr;
-        case ReadStatus::Newer:
-            std::fprintf(stderr, "korvel: '%s' was recorded by a newer Korvel (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
-            return nullptr;
-        case ReadStatus::CutShort:
-            std::fprintf(stderr, "korvel: '%s' is truncated (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
-            return nullptr;
-        default:
-            std::fprintf(stderr, "korvel: '%s' is damaged (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
-            return nullptr;
-    }
-}
-
 int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
            const std::function<int()>& runProgram) {
-    std::unique_ptr<Reader> reader = OpenDemo(path);
+    Header header;
+    std::unique_ptr<Reader> reader = OpenDemo(path, &header);
     if (!reader) {
         return 1;
     }
     auto host = std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace);
     ReplayingHost& replaying = *host;
+    if (!DrawTextAlike(header.hostName, "sdl")) {
+        replaying.LeaveOutTitleScreen();
+    }
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
     Uninstall();

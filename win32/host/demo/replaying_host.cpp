@@ -9,6 +9,16 @@
 namespace win32::host::demo {
 namespace {
 
+// In the page, a call of the seam that can wait makes every function that calls it one that
+// Asyncify must instrument (the build keeps that list exact): there only the waits wait. A stop
+// ends the program (its windows stay on the page as they were, its line on the page's bar),
+// and a paced replay keeps pace in the program's waits, not in each reading of the clock.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kOnlyWaitsWait = true;
+#else
+constexpr bool kOnlyWaitsWait = false;
+#endif
+
 // Reads the decimal number right after `label` in `text`.
 bool NumberAfter(const std::string& text, const std::string& label, int& out) {
     const std::size_t at = text.find(label);
@@ -43,6 +53,10 @@ const char* EndingOf(const ReplayProgress& p) {
 
 }  // namespace
 
+bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn) {
+    return (recordedOn == "web") == (replayedOn == "web");
+}
+
 bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
     return captionUtf8.starts_with("Korvel  ") && NumberAfter(captionUtf8, "第 ", level) &&
            NumberAfter(captionUtf8, "得分: ", score);
@@ -65,9 +79,10 @@ std::string ReplayingHost::Where() const {
 }
 
 void ReplayingHost::Stop(const std::string& line, int exitCode) {
-    if (pace_ == ReplayPace::AsFastAsItGoes) {
+    if (pace_ == ReplayPace::AsFastAsItGoes || kOnlyWaitsWait) {
         EndProgram(demoName_ + ": " + line, exitCode);
     }
+#if !defined(__EMSCRIPTEN__)
     Report(Trouble::DemoStopped, demoName_ + ": " + line);
     // The windows stay as they are until the player closes them.
     for (;;) {
@@ -77,6 +92,7 @@ void ReplayingHost::Stop(const std::string& line, int exitCode) {
             std::exit(exitCode);
         }
     }
+#endif
 }
 
 void ReplayingHost::Drift(const std::string& what) {
@@ -143,7 +159,9 @@ Time ReplayingHost::Now() {
         realStart_ = inner_->Now();
     }
     progress_.lastTime = r.time;
-    PaceTo(r.time);
+    if (!kOnlyWaitsWait) {
+        PaceTo(r.time);
+    }
     return r.time;
 }
 
@@ -151,8 +169,12 @@ std::int64_t ReplayingHost::WallClockSeconds() {
     return Take(RecordKind::WallClock, "asked for the calendar time").value;
 }
 
-std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time>) {
+std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time> deadline) {
     const Record r = Take(RecordKind::NoInput, "waited for input");
+    if (kOnlyWaitsWait && progress_.timeSeen) {
+        // The wait ended at its deadline, or at the event, which came after the last time read.
+        PaceTo(r.kind == RecordKind::NoInput && deadline ? *deadline : progress_.lastTime);
+    }
     if (r.kind == RecordKind::NoInput) {
         return std::nullopt;
     }
@@ -161,8 +183,11 @@ std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time>) {
     return r.event;
 }
 
-void ReplayingHost::Block(Time) {
-    // The recorded times already hold the wait.
+void ReplayingHost::Block(Time duration) {
+    // The recorded times already hold the wait (the page keeps pace here, see above).
+    if (kOnlyWaitsWait && progress_.timeSeen) {
+        PaceTo(progress_.lastTime + duration);
+    }
 }
 
 SIZE ReplayingHost::ScreenSize() {
@@ -187,6 +212,7 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
     surfaces_[recorded] = inner_->CreateSurface(setup);
+    captions_[recorded] = setup.titleUtf8;
     return recorded;
 }
 
@@ -195,6 +221,7 @@ void ReplayingHost::DestroySurface(SurfaceId id) {
         inner_->DestroySurface(inner);
     }
     surfaces_.erase(id);
+    captions_.erase(id);
 }
 
 void ReplayingHost::ShowSurface(SurfaceId id, bool visible) {
@@ -214,6 +241,7 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     if (r.text != titleUtf8.substr(0, kMaxCaption) || r.surface != id) {
         Drift("the caption \"" + titleUtf8 + "\" where the recording has \"" + r.text + "\"");
     }
+    captions_[id] = titleUtf8;
     int level = 0, score = 0;
     if (ParseStatusLine(titleUtf8, level, score)) {
         ++progress_.steps;
@@ -244,6 +272,10 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     }
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
+    if (leaveOutTitleScreen_ && captions_[id] == "Korvel") {
+        ++progress_.hashesLeftOut;
+        return;
+    }
     const std::uint64_t hash = HashPixels(pixels);
     if (r.surface != id || r.width != pixels.width || r.height != pixels.height || r.hash != hash) {
         Record now = r;
@@ -317,10 +349,16 @@ int ReplayingHost::Finish(int exitCode) {
     if (pace_ == ReplayPace::AsFastAsItGoes) {
         const double seconds =
             progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
+        char leftOut[96] = "";
+        if (progress_.hashesLeftOut > 0) {
+            std::snprintf(leftOut, sizeof leftOut,
+                          "; %d title-screen pixel checks left out (drawn on another host)",
+                          progress_.hashesLeftOut);
+        }
         std::printf("korvel: %s: verified: %" PRId64
-                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d)\n",
+                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d)%s\n",
                     demoName_.c_str(), progress_.steps, progress_.level, progress_.score, seconds,
-                    EndingOf(progress_), exitCode);
+                    EndingOf(progress_), exitCode, leftOut);
         std::fflush(stdout);
     }
     return exitCode;

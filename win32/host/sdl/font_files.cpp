@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "win32/gdi/face_names.h"
+#include "win32/kernel/clock.h"
 #include "win32/report.h"
 
 namespace win32::gdi {
@@ -33,7 +34,9 @@ using Families = std::span<const char* const>;
 // Our own fontconfig configuration rather than the library's global one, loaded for a lookup
 // and freed after it: the answers are kept, the program asks only a few distinct questions, and
 // the configuration with its caches is half a megabyte (a load takes about 10 ms).
+// fontconfig's reads of the calendar (its caches' ages) are its own, not the program's.
 struct Config {
+    SystemCalendarScope calendar;  // first: it lives through the whole lookup
     FcConfig* config = FcInitLoadConfigAndFonts();
     Config() = default;
     ~Config() {

@@ -46,4 +46,15 @@ mergeInto(LibraryManager.library, {
   },
   korvel_open_url: function(url) { window['Korvel']['openUrl'](UTF8ToString(url)); },
   korvel_program_ended: function(exitCode) { window['Korvel']['ended']('', exitCode); },
+  // Demos (web_demo.cpp): the page's demo to replay, the recording's bytes, a replay's end.
+  korvel_demo_to_replay: function(path, capacity) {
+    var name = window['Korvel']['demoPath'];
+    if (!name) return 0;
+    stringToUTF8(name, path, capacity);
+    return lengthBytesUTF8(name);
+  },
+  korvel_demo_write: function(bytes, size) {
+    window['Korvel']['recorded'](HEAPU8.slice(bytes, bytes + size));
+  },
+  korvel_demo_replayed: function(exitCode, leftOut) { window['Korvel']['replayed'](exitCode, leftOut); },
 });

@@ -543,6 +543,164 @@ var Korvel = {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
 
+  // ---- demos --------------------------------------------------------------------------------
+  // A demo named by ?demo= (same origin only) or dropped on the page is replayed: the program
+  // finds it at `demoPath` in its file system. Otherwise the run is recorded as it goes
+  // (web_demo.cpp hands over the bytes) and the bar's button saves it as a download. A dropped
+  // demo reloads the page, the program starting again from the beginning, as a replay must.
+  DEMO_DIR: '/demos',
+  DEMO_LIMIT: 2 * 1024 * 1024,  // the largest demo taken: hours of play
+  DROPPED: 'korvel-dropped-demo',
+  demo: null,        // the promise of {name, bytes} to replay, or null
+  demoPath: '',      // where the program finds it
+  demoName: '',
+  recording: [],     // the recorded run's bytes, in the pieces the program wrote
+  recordingSize: 0,
+  // The bar at the bottom: what a demo does, and the download.
+  demoBar: function() {
+    var bar = document.getElementById('demo-bar');
+    if (bar) return bar;
+    bar = document.createElement('div');
+    bar.id = 'demo-bar';
+    bar.style.cssText = 'position:fixed;left:0;bottom:0;z-index:100000;display:flex;gap:8px;' +
+        'align-items:center;padding:2px 6px;background:#c0c0c0;border:1px solid #404040;' +
+        'font:12px sans-serif;max-width:100%';
+    var text = document.createElement('span');
+    text.className = 'demo-status';
+    bar.appendChild(text);
+    document.body.appendChild(bar);
+    return bar;
+  },
+  demoStatus: function(state, text) {
+    var bar = this.demoBar();
+    bar.dataset.state = state;
+    bar.querySelector('.demo-status').textContent = text;
+  },
+  demoName_: function(name) {
+    var base = String(name).split(/[\/\\?#]/).filter(Boolean).pop() || 'demo';
+    return base.replace(/[^A-Za-z0-9._-]/g, '_').slice(0, 64);
+  },
+  // ?demo=NAME: fetched from this page's own origin over http(s), or refused with a line.
+  demoFromAddress: function() {
+    var named = new URLSearchParams(location.search).get('demo');
+    if (named === null) return null;
+    var url;
+    try {
+      url = new URL(named, location.href);
+    } catch (e) {
+      url = null;
+    }
+    var ownScheme = location.protocol === 'http:' || location.protocol === 'https:';
+    if (!url || !ownScheme || url.protocol !== location.protocol || url.origin !== location.origin) {
+      this.demoStatus('refused', 'Demo refused: "' + named + '" is not on this page\'s own site ' +
+                      '(only demos from ' + (ownScheme ? location.origin : 'an http(s) page') +
+                      ' are replayed). Playing without it.');
+      return null;
+    }
+    var self = this;
+    return fetch(url.href, {credentials: 'same-origin', redirect: 'error'}).then(function(response) {
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function(data) {
+      if (data.byteLength > self.DEMO_LIMIT) throw new Error('larger than 2 MB');
+      return {name: self.demoName_(url.pathname), bytes: new Uint8Array(data)};
+    });
+  },
+  demoFromDrop: function() {
+    var kept;
+    try {
+      kept = sessionStorage.getItem(this.DROPPED);
+      sessionStorage.removeItem(this.DROPPED);
+    } catch (e) {
+      kept = null;
+    }
+    if (!kept) return null;
+    var at = kept.indexOf('\n');
+    var binary = kept.slice(at + 1);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return Promise.resolve({name: this.demoName_(kept.slice(0, at)), bytes: bytes});
+  },
+  onDrop: function(e) {
+    e.preventDefault();
+    var file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (!file) return;
+    if (file.size > this.DEMO_LIMIT) {
+      this.demoStatus('refused', 'Demo refused: ' + file.name + ' is larger than 2 MB.');
+      return;
+    }
+    var self = this;
+    file.arrayBuffer().then(function(data) {
+      var bytes = new Uint8Array(data);
+      var binary = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      sessionStorage.setItem(self.DROPPED, file.name + '\n' + binary);
+      location.reload();
+    }).catch(function(error) {
+      self.demoStatus('refused', 'Demo refused: ' + file.name + ' cannot be read (' + error.message + ').');
+    });
+  },
+  startDemos: function() {
+    var self = this;
+    document.addEventListener('dragover', function(e) { e.preventDefault(); });
+    document.addEventListener('drop', this.onDrop.bind(this));
+    this.demo = this.demoFromDrop() || this.demoFromAddress();
+    if (!this.demo) {
+      this.demoOffer();
+      return;
+    }
+    this.demoStatus('loading', 'Loading the demo…');
+    this.demo.then(function(demo) {
+      self.demoName = demo.name;
+      self.demoPath = self.DEMO_DIR + '/' + demo.name;
+      self.demoStatus('replaying', 'Replaying the demo ' + demo.name + ' (your input is ignored)');
+    }, function(error) {
+      self.demoStatus('refused', 'Demo not loaded: ' + error.message + '. Playing without it.');
+      self.demoOffer();
+    });
+  },
+  // The run is recorded: the button saves what the program has written so far (flushed at
+  // least once a second; a run that has ended is complete).
+  demoOffer: function() {
+    var bar = this.demoBar();
+    if (bar.querySelector('button')) return;
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'Download this run';
+    button.title = 'Save a demo of this run (replay it here, or with korvel --replay)';
+    var self = this;
+    button.addEventListener('click', function() { self.download(); });
+    bar.appendChild(button);
+  },
+  download: function() {
+    var blob = new Blob(this.recording, {type: 'application/octet-stream'});
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    var stamp = new Date().toISOString().replace(/[:.]/g, '-').slice(0, 19);
+    link.download = 'korvel-' + stamp + '.kdemo';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+  },
+  recorded: function(bytes) {
+    this.recording.push(bytes);
+    this.recordingSize += bytes.length;
+  },
+  replayed: function(exitCode, leftOut) {
+    this.demoStatus('matched', 'The demo ' + this.demoName + ' replayed to its end: every check ' +
+                    'matched (exit code ' + exitCode + ')' + (leftOut ? '; ' + leftOut +
+                    ' pixel checks of the title screen left out (recorded on the desktop, whose ' +
+                    'text differs in a few edge pixels)' : '') + '.');
+    this.demoLeftOut = leftOut;
+  },
+  // The program's lines while a demo replays (a drift, damage, a cut-short end) go on the bar.
+  demoLine: function(text) {
+    if (this.demoPath && /^korvel: /.test(text)) this.demoStatus('stopped', text);
+  },
+
   // ---- loading ------------------------------------------------------------------------------
   // The wasm and the fonts are fetched from the start (index.html preloads them), their bytes
   // counted into the progress bar; korvel.js takes the wasm from here.
@@ -621,6 +779,7 @@ var Korvel = {
       if (e.pointerType === 'touch' && !self.touch) self.setTouch(true);
     }, true);
     this.startPad();
+    this.startDemos();
     this.load();
   },
   shown: function() {
@@ -661,6 +820,12 @@ var Module = {
       Module['FS_createDataFile']('/fonts', 'korvel-song.ttf', fonts[1], true, false);
       Module['removeRunDependency']('fonts');
     }, function() {});  // load() shows the failure
+    if (!Korvel.demo) return;
+    Module['addRunDependency']('demo');
+    Korvel.demo.then(function(demo) {
+      Module['FS_createPath']('/', Korvel.DEMO_DIR.slice(1), true, true);
+      Module['FS_createDataFile'](Korvel.DEMO_DIR, demo.name, demo.bytes, true, false);
+    }, function() {}).then(function() { Module['removeRunDependency']('demo'); });
   }],
   instantiateWasm: function(imports, receive) {
     if (!Korvel.files) return {};
@@ -676,7 +841,10 @@ var Module = {
   onRuntimeInitialized: function() { Korvel.shown(); },
   onAbort: function(what) { korvelFailed(typeof WebAssembly === 'object' ? 'error' : 'browser', what); },
   print: function(text) { console.log(text); },
-  printErr: function(text) { console.warn(text); },
+  printErr: function(text) {
+    console.warn(text);
+    Korvel.demoLine(text);
+  },
 };
 
 Korvel.start();

@@ -54,8 +54,9 @@ std::int64_t WebHost::WallClockSeconds() {
 std::optional<InputEvent> WebHost::TakeQueued() {
     int fields[6] = {};
     do {
-        if (!korvel_take_input(fields))
+        if (!korvel_take_input(fields)) {
             return std::nullopt;
+        }
         // An event of a kind the layer does not know is dropped.
     } while (fields[0] < 0 || fields[0] > static_cast<int>(InputEvent::Kind::QuitRequest));
     InputEvent event;
@@ -70,11 +71,13 @@ std::optional<InputEvent> WebHost::TakeQueued() {
 
 std::optional<InputEvent> WebHost::WaitForInput(std::optional<Time> deadline) {
     for (;;) {
-        if (std::optional<InputEvent> event = TakeQueued())
+        if (std::optional<InputEvent> event = TakeQueued()) {
             return event;
+        }
         const Time now = Now();
-        if (deadline && now >= *deadline)
+        if (deadline && now >= *deadline) {
             return std::nullopt;
+        }
         // The browser runs (paints, takes input, plays sound) until an event or the deadline;
         // a wake a little early comes round here for the rest.
         korvel_wait_input(deadline ? static_cast<double>(*deadline - now) / kMillisecond : -1.0);
@@ -85,8 +88,9 @@ void WebHost::Block(Time duration) {
     // By the layer's clock: a block that began before the tab was hidden ends as long after it
     // is shown again as it had left.
     const Time end = Now() + duration;
-    for (Time now = Now(); now < end; now = Now())
+    for (Time now = Now(); now < end; now = Now()) {
         emscripten_sleep(static_cast<unsigned>(Milliseconds(end - now)));
+    }
 }
 
 SIZE WebHost::ScreenSize() {

@@ -1,0 +1,137 @@
+// Demos in headless Chromium: the corpus (recorded on the SDL host) replays on the page, named by
+// ?demo=, with every check in it matching (each caption, sound and pixel hash, the end) and the
+// caption sequence the page showed; a demo from another origin or scheme is refused on the page;
+// a run recorded on the page verifies with the desktop's `korvel --verify`.
+// usage: node demo_test.js BUILD_DIR CHROMIUM KORVEL DEMO...
+'use strict';
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {serve, launch, waitFor} = require('./page_driver');
+
+const [buildDir, chromium, korvel, ...demos] = process.argv.slice(2);
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// Each caption the page gives a window, in order (set before page.js defines `Korvel`).
+function keepCaptions() {
+  window.captions = [];
+  let korvel;
+  Object.defineProperty(window, 'Korvel', {
+    configurable: true,
+    get: () => korvel,
+    set: (value) => {
+      korvel = value;
+      const setTitle = value.setTitle;
+      value.setTitle = function(id, title) {
+        window.captions.push(title);
+        return setTitle.apply(this, arguments);
+      };
+    },
+  });
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => check(false, `no script error in the page (${e.message})`));
+  await page.evaluateOnNewDocument(keepCaptions);
+  await page.goto(url);
+  return page;
+}
+
+const barState = () => {
+  const bar = document.getElementById('demo-bar');
+  return bar ? {state: bar.dataset.state || '', text: bar.textContent} : {state: '', text: ''};
+};
+
+async function replay(browser, url, file) {
+  const name = path.basename(file);
+  const page = await openPage(browser, `${url}?demo=test-demos/${encodeURIComponent(name)}`);
+  // Paced as recorded: the longest corpus demo is under two minutes.
+  try {
+    await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
+        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${name} to end`,
+                  240000);
+  } catch (e) {
+    const at = await page.evaluate(() => [document.title, Korvel.now(), window.captions.length]);
+    throw new Error(`${e.message} (at ${JSON.stringify(at)})`);
+  }
+  const bar = await page.evaluate(barState);
+  check(bar.state === 'matched', `${name} replays with every check matching (${bar.text})`);
+  const captions = await page.evaluate(() => window.captions);
+  const steps = captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length;
+  check(captions[0] === 'Korvel' && steps > 0,
+        `${name}: the title, then ${steps} status captions (${captions.length} captions)`);
+  await page.close();
+  return captions;
+}
+
+async function refused(browser, url, named) {
+  const page = await openPage(browser, `${url}?demo=${encodeURIComponent(named)}`);
+  await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the first paint');
+  const bar = await page.evaluate(barState);
+  const recording = await page.evaluate(() => Korvel.demoPath === '');
+  check(bar.state === 'refused' && /refused/.test(bar.text) && recording,
+        `${named} is refused on the page and the game plays (${bar.text})`);
+  await page.close();
+}
+
+// Plays on the page: the title, the close box; the download's bytes verify on the desktop.
+async function recordAndVerify(browser, url, work) {
+  const page = await openPage(browser, url);
+  await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the first paint');
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await page.click('.window.decorated .close');
+  await waitFor(page, () => !document.getElementById('ended').hidden, 'the end page');
+  await page._client().send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: work});
+  await page.click('#demo-bar button');
+  let file = null;
+  for (let i = 0; i < 100 && !file; i++) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    file = fs.readdirSync(work).find((f) => f.endsWith('.kdemo'));
+  }
+  check(!!file, `the bar's button downloads the run (${file})`);
+  await page.close();
+  if (!file) return;
+  try {
+    const line = execFileSync(korvel, ['--verify', path.join(work, file)], {encoding: 'utf8'});
+    check(/verified: .*closed at the close box \(exit code 0\)/.test(line),
+          `the page's demo verifies on the desktop: ${line.trim()}`);
+  } catch (e) {
+    check(false, `the page's demo verifies on the desktop: ${e.stderr || e.message}`);
+  }
+}
+
+async function main() {
+  const served = path.join(buildDir, 'test-demos');
+  fs.mkdirSync(served, {recursive: true});
+  for (const demo of demos) fs.copyFileSync(demo, path.join(served, path.basename(demo)));
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-demo-web-'));
+  const server = await serve(buildDir);
+  const {browser, close} = await launch(chromium);
+  try {
+    for (const demo of demos) await replay(browser, server.url, demo);
+    await refused(browser, server.url, 'http://example.com/level_up.kdemo');
+    await refused(browser, server.url, 'data:application/octet-stream;base64,S09SVkVM');
+    await refused(browser, server.url, server.url.replace('127.0.0.1', 'localhost') + 'x.kdemo');
+    await recordAndVerify(browser, server.url, work);
+  } catch (e) {
+    check(false, e.message);
+  } finally {
+    await close();
+    server.stop();
+    fs.rmSync(served, {recursive: true, force: true});
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+  if (failures.length) {
+    console.log(`web demos: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('web demos: all checks passed');
+}
+
+main();
