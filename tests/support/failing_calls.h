@@ -20,6 +20,8 @@ enum class Call {
     SdlGetWindowSurface,
     SdlUpdateWindowSurfaceRects,
     SdlConvertPixels,
+    SdlGetWindowID,
+    SdlGetCurrentVideoDriver,
     kCount,
 };
 

@@ -50,4 +50,22 @@ int __wrap_SDL_ConvertPixels(int width, int height, Uint32 fromFormat, const voi
                                     toPitch);
 }
 
+Uint32 __real_SDL_GetWindowID(SDL_Window* window);
+Uint32 __wrap_SDL_GetWindowID(SDL_Window* window) {
+    if (NextFails(Call::SdlGetWindowID)) {
+        SDL_SetError("Invalid window");
+        return 0;
+    }
+    return __real_SDL_GetWindowID(window);
+}
+
+const char* __real_SDL_GetCurrentVideoDriver();
+const char* __wrap_SDL_GetCurrentVideoDriver() {
+    if (NextFails(Call::SdlGetCurrentVideoDriver)) {
+        SDL_SetError("Video subsystem has not been initialized");
+        return nullptr;
+    }
+    return __real_SDL_GetCurrentVideoDriver();
+}
+
 }  // extern "C"

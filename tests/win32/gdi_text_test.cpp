@@ -396,4 +396,25 @@ TEST(GdiText, AFailedFontLookupOrFaceIsTriedAgainAtTheNextUse) {
     }
 }
 
+// The metrics of a font whose lookup or face failed are the boxes' own, read while the
+// instance is alive: a failed font is not cached, so the caller's is its only owner. In a
+// process of its own, where no lookup or face is kept yet (the sanitizer build sees a read of
+// a freed instance).
+TEST(GdiText, MetricsOfAFontThatFailedAreTheBoxesOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Call call : {Call::FcInitLoadConfigAndFonts, Call::FtOpenFace}) {
+        auto run = [&] {
+            failing_calls::Fail(call);
+            FontDC target(30, 0);
+            TEXTMETRICA tm{};
+            const bool got = GetTextMetricsA(target.dc, &tm);
+            const bool boxes = got && tm.tmHeight > 0 &&
+                               tm.tmAscent + tm.tmDescent == tm.tmHeight && tm.tmAveCharWidth > 0 &&
+                               tm.tmAveCharWidth <= tm.tmMaxCharWidth;
+            _exit(boxes ? 0 : 3);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << static_cast<int>(call);
+    }
+}
+
 }  // namespace

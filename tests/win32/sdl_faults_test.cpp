@@ -61,16 +61,43 @@ protected:
 };
 
 // The main window at start-up: nothing could ever be seen, so the program ends, on one line
-// that names the call and SDL's reason.
+// that names the call and SDL's reason. A window SDL made but gives no id (its failure, 0) is
+// not made either.
 TEST_F(SdlFaultsTest, TheFirstWindowThatCannotBeMadeEndsTheProgram) {
-    auto start = [&] {
-        failing_calls::Fail(Call::SdlCreateWindow);
-        host_->CreateSurface(SetupOf(40, 30));
-        std::exit(0);
+    const struct {
+        Call call;
+        const char* said;
+    } cases[] = {
+        {Call::SdlCreateWindow,
+         "^korvel: cannot show a window on the dummy display \\(SDL_CreateWindow: Out of "
+         "memory\\)\n$"},
+        {Call::SdlGetWindowID,
+         "^korvel: cannot show a window on the dummy display \\(SDL_GetWindowID: Invalid "
+         "window\\)\n$"},
     };
-    EXPECT_EXIT(start(), testing::ExitedWithCode(1),
-                "^korvel: cannot show a window on the dummy display \\(SDL_CreateWindow: Out of "
-                "memory\\)\n$");
+    for (const auto& c : cases) {
+        auto start = [&] {
+            failing_calls::Fail(c.call);
+            host_->CreateSurface(SetupOf(40, 30));
+            std::exit(0);
+        };
+        EXPECT_EXIT(start(), testing::ExitedWithCode(1), c.said);
+    }
+}
+
+// SDL names no video driver (NULL, its failure): the windows are made as on any display, and a
+// window that cannot be made names the display it could not be shown on as best it can.
+TEST_F(SdlFaultsTest, AVideoDriverWithoutANameIsNoFailure) {
+    failing_calls::Fail(Call::SdlGetCurrentVideoDriver, 1000);
+    const SurfaceId main = host_->CreateSurface(SetupOf(40, 30));
+    EXPECT_NE(main, 0u);
+    testing::internal::CaptureStderr();
+    failing_calls::Fail(Call::SdlCreateWindow, 1, 0);
+    EXPECT_EQ(host_->CreateSurface(SetupOf(20, 10)), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "korvel: cannot show a window on the display (SDL_CreateWindow: Out of memory); the "
+              "game goes on without it\n");
+    EXPECT_GT(failing_calls::Uses(Call::SdlGetCurrentVideoDriver), 0);
 }
 
 // A later window (a box, a dialog) the display will not make, or gives no surface: no surface

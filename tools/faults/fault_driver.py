@@ -10,6 +10,11 @@ outcome:
   defined exit   the program ended early with a non-zero code and one line on stderr
   other exit     it ended early otherwise (code 0, no line, several lines)
   crash          a signal other than SIGABRT, or a sanitizer's report of a memory error
+  library crash  a crash signal in a library's own code (the shim's line "fault shim: signal N
+                 in OBJECT+OFFSET <- ..." says where: past the C and C++ runtimes, the innermost
+                 frame is the library's, not the program's): a failure of that library's the
+                 program cannot prevent (fontconfig's parser on a NULL from malloc); named, and
+                 not counted as failing
   abort          SIGABRT or "terminate called"
   hang           alive, but no pass through its event loop for 10 s while poked
   leak           LeakSanitizer's report (ASan build)
@@ -44,7 +49,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdisplay  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1024, 768
-OUTCOMES = ["plays on", "defined exit", "other exit", "crash", "abort", "hang", "leak",
+OUTCOMES = ["plays on", "defined exit", "other exit", "crash", "library crash", "abort", "hang", "leak",
             "wrong picture", "not reached"]
 FAILING = {"crash", "abort", "hang", "leak", "wrong picture"}
 HANG_SECONDS = 10.0
@@ -174,6 +179,26 @@ def program_leaked(report, program):
     tree = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     leaks = report[report.find("LeakSanitizer"):]
     return program in leaks or tree + "/" in leaks
+
+
+# The C and C++ runtimes do what their caller asks (strlen of a NULL the caller passed): a crash
+# in them is their caller's.
+RUNTIMES = ("libc.so", "libstdc++.so", "libgcc_s.so", "libm.so")
+
+
+def library_crashed_in(report, program):
+    """The library a crash was in, when the shim's line shows that library's own code crashed:
+    the innermost frame past the C and C++ runtimes is that library's (the program may be
+    further out, having called it). None when that frame is the program's, or nothing says."""
+    line = next((l for l in report.splitlines() if l.startswith("fault shim: signal ")), None)
+    if line is None or " in " not in line:
+        return None
+    frames = [f.rsplit("+", 1)[0] for f in line.split(" in ", 1)[1].split(" <- ")]
+    while frames and os.path.basename(frames[0]).startswith(RUNTIMES):
+        frames.pop(0)
+    if not frames or frames[0] == "?" or os.path.realpath(frames[0]) == os.path.realpath(program):
+        return None
+    return os.path.basename(frames[0])
 
 
 class Ended(Exception):
@@ -541,6 +566,7 @@ class Run:
         lines = [line for line in text.splitlines() if line.strip()]
         code = self.process.returncode
         counts, fired = read_stats(self.stats)
+        library = None
         library_leak = False
         if "LeakSanitizer" in text and not program_leaked(text, self.target["program"]):
             # Every stack inside the libraries (Mesa's dlclosed driver, say): not the program's.
@@ -549,9 +575,12 @@ class Run:
             outcome = "leak"
         elif "terminate called" in text or code == -signal.SIGABRT:
             outcome = "abort"
-        elif (code is not None and code < 0 and code != -signal.SIGTERM) or \
-                "ERROR: AddressSanitizer" in text or "runtime error:" in text:
+        elif "ERROR: AddressSanitizer" in text or "runtime error:" in text:
             outcome = "crash"
+        elif code is not None and code < 0 and code != -signal.SIGTERM and \
+                not (self.hung and code == -signal.SIGKILL):  # the driver's own SIGKILL: a hang
+            library = library_crashed_in(text, self.target["program"])
+            outcome = "library crash" if library else "crash"
         elif self.hung:
             outcome = "hang"
         elif self.wrong:
@@ -568,7 +597,7 @@ class Run:
                 "build": self.target["name"],
                 "code": code, "stderr": lines if os.environ.get("FAULT_DRIVER_DEBUG") else lines[:6], "steps": self.steps if os.environ.get("FAULT_DRIVER_DEBUG") else self.steps[-1:],
                 "wrong": self.wrong, "counts": counts, "fired": fired,
-                "library leak": library_leak}
+                "library leak": library_leak, "library": library}
 
     def play(self):
         self.start()
@@ -917,6 +946,11 @@ def main():
     if library:
         text += "\n\nLeaks only inside the libraries (not counted):\n" + "\n".join(
             f"  {r['call']}:{r['k']} ({r['build']})" for r in library)
+    inside = [r for r in results if r["outcome"] == "library crash"]
+    if inside:
+        text += "\n\nCrashes wholly inside a library (not counted):\n" + "\n".join(
+            f"  {r['call']}:{r['k']} ({r['build']}): in {r['library']}"
+            for r in sorted(inside, key=lambda r: (r["call"], r["k"])))
     print(text)
     if options.table:
         with open(options.table, "w") as f:

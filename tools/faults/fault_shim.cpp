@@ -31,6 +31,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <atomic>
 #include <cstdint>
@@ -126,6 +127,7 @@ void MapStats(const char* path) {
 
 void DumpLayerPictures(int);
 char dumpFolder[400];
+void SayWhereItCrashed(int);
 
 // Reads the environment once, on the first counted call (before main: static initialisers
 // allocate). getenv and dl_iterate_phdr do not allocate.
@@ -174,6 +176,17 @@ void Configure() {
         sigemptyset(&action.sa_mask);
         sigaction(SIGUSR2, &action, nullptr);
     }
+#ifndef KORVEL_FAULTS_NO_MALLOC
+    // The plain build has no sanitizer to say where a crash was: the shim says it (the
+    // sanitizer build keeps its own handler and report).
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        struct sigaction action {};
+        action.sa_handler = SayWhereItCrashed;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+#endif
     if (const char* path = std::getenv("KORVEL_FAULT_STATS")) {
         MapStats(path);
     }
@@ -227,6 +240,96 @@ void CloseRwops(SDL_RWops* source, int freeSource) {
     if (freeSource != 0 && source != nullptr && close != nullptr) {
         close(source);
     }
+}
+
+// --- Where a crash was ----------------------------------------------------------------------
+// On a crash signal: one line on stderr, "fault shim: signal N in OBJECT+OFFSET <- ...", the
+// objects of the stack from the innermost frame out (the shim's own handler frames left out),
+// so that the driver can tell a crash with the program on the stack from one wholly inside a
+// library. No allocation: the unwinder and dladdr only; then the signal's default action.
+
+void WriteAllTo(int file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(file, data, size);
+        if (written <= 0) {
+            return;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+struct CrashLine {
+    char text[4096];
+    std::size_t used = 0;
+    void Add(const char* part) {
+        while (*part != '\0' && used + 1 < sizeof text) {
+            text[used++] = *part++;
+        }
+    }
+    void AddHex(std::uintptr_t value) {
+        char digits[2 + 16 + 1] = "0x";
+        char reversed[16];
+        int n = 0;
+        do {
+            reversed[n++] = "0123456789abcdef"[value & 0xF];
+            value >>= 4;
+        } while (value != 0 && n < 16);
+        int at = 2;
+        while (n > 0) {
+            digits[at++] = reversed[--n];
+        }
+        digits[at] = '\0';
+        Add(digits);
+    }
+};
+
+struct CrashWalk {
+    CrashLine* line;
+    int frames;
+    bool pastHandler;
+};
+
+_Unwind_Reason_Code AddFrame(_Unwind_Context* context, void* data) {
+    auto* walk = static_cast<CrashWalk*>(data);
+    const std::uintptr_t ip = _Unwind_GetIP(context);
+    if (ip == 0 || walk->frames >= 64) {
+        return _URC_END_OF_STACK;
+    }
+    Dl_info info{};
+    const bool known = dladdr(reinterpret_cast<void*>(ip - 1), &info) != 0 && info.dli_fname;
+    Dl_info self{};
+    dladdr(reinterpret_cast<void*>(&SayWhereItCrashed), &self);
+    if (!walk->pastHandler) {
+        // The handler's own frames and the signal trampoline (libc's) come first.
+        if (known && self.dli_fname && std::strcmp(info.dli_fname, self.dli_fname) == 0) {
+            return _URC_NO_REASON;
+        }
+        walk->pastHandler = true;
+        if (known && std::strstr(info.dli_fname, "libc.so") != nullptr && info.dli_sname &&
+            std::strcmp(info.dli_sname, "__restore_rt") == 0) {
+            return _URC_NO_REASON;
+        }
+    }
+    walk->line->Add(walk->frames == 0 ? " in " : " <- ");
+    walk->line->Add(known ? info.dli_fname : "?");
+    walk->line->Add("+");
+    walk->line->AddHex(ip - (known ? reinterpret_cast<std::uintptr_t>(info.dli_fbase) : 0));
+    ++walk->frames;
+    return _URC_NO_REASON;
+}
+
+void SayWhereItCrashed(int signal) {
+    static CrashLine line;
+    line.Add("fault shim: signal ");
+    char number[4] = {static_cast<char>('0' + signal / 10 % 10),
+                      static_cast<char>('0' + signal % 10), '\0', '\0'};
+    line.Add(signal >= 10 ? number : number + 1);
+    CrashWalk walk{&line, 0, false};
+    _Unwind_Backtrace(AddFrame, &walk);
+    line.Add("\n");
+    WriteAllTo(2, line.text, line.used);
+    raise(signal);  // SA_RESETHAND: the default action now
 }
 
 // --- What the layer drew, for comparison with the screen -----------------------------------

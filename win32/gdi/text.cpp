@@ -3,6 +3,7 @@
 // glyph width plus the DC's character extra.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -118,7 +119,9 @@ BOOL WINAPI GetTextMetricsA(HDC handle, TEXTMETRICA* textMetrics) {
         return FALSE;
     }
     const LOGFONTA& logFont = SelectedFont(*dc).logFont;
-    const FontMetrics& metrics = RealiseFont(logFont)->Metrics();
+    // The instance is held here: a font that failed is not cached, so this may be its only owner.
+    const std::shared_ptr<FontInstance> font = RealiseFont(logFont);
+    const FontMetrics& metrics = font->Metrics();
     *textMetrics = TEXTMETRICA{};
     textMetrics->tmHeight = metrics.cellHeight;
     textMetrics->tmAscent = metrics.ascent;

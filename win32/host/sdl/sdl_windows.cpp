@@ -55,12 +55,19 @@ std::string Why(const char* call) {
            (error != nullptr && *error != '\0' ? error : "no reason given");
 }
 
+// The video driver's name, or "" where SDL answers NULL (its failure: no video driver).
+const char* VideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr ? driver : "";
+}
+
 }  // namespace
 
 SurfaceId SdlHost::WindowNotMade(const char* call) {
-    const std::string line = "cannot show a window on the " +
-                             std::string(SDL_GetCurrentVideoDriver()) + " display (" + Why(call) +
-                             ")";
+    const std::string why = Why(call);  // first: asking for the driver may set SDL's error
+    const std::string driver = VideoDriver();
+    const std::string line = "cannot show a window on the " + driver + (driver.empty() ? "" : " ") +
+                             "display (" + why + ")";
     // The main window at start-up: nothing could ever be seen, and nothing can play on.
     if (!anyWindowMade_) {
         EndProgram(line);
@@ -120,7 +127,7 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     // On a Wayland output with a scale the window is drawn at the output's own pixels (SDL's
     // renderer scales the surface up, pixels kept sharp), not enlarged afterwards by the
     // compositor, which blurs.
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+    if (SDL_strcmp(VideoDriver(), "wayland") == 0) {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     }
     const int scale = Scale();
@@ -137,9 +144,13 @@ SurfaceId SdlHost::CreateSurface(const SurfaceSpec& setup) {
     if (!wayland && SDL_GetWindowSurface(created.get()) == nullptr) {
         return WindowNotMade("SDL_GetWindowSurface");
     }
+    // 0 is SDL's failure here, and no window's id: the window could not be made.
+    const SurfaceId id = SDL_GetWindowID(created.get());
+    if (id == 0) {
+        return WindowNotMade("SDL_GetWindowID");
+    }
     anyWindowMade_ = true;
     mesaThreads_.reset();  // the renderer, if any, has started
-    const SurfaceId id = SDL_GetWindowID(created.get());
     if (!display_) {
         display_ = sdl::DisplaySocket::Of(created.get());
     }
