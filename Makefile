@@ -17,11 +17,13 @@ SEED ?= 1
 SOAK_TEST_HOURS ?= $(shell [ $(JOBS) -gt 2 ] && echo $(JOBS) || echo 2)
 # Fault injection (tools/faults/): "make faults" runs every (call, k) a scripted game reaches, at
 # most FAULTS_MAX_K per call spread over its range; "make test" a sample that fits
-# FAULTS_TEST_SECONDS of runs on two workers per core (after a fault-free game per build and
-# ending); FAULTS_SEED picks another sample.
+# FAULTS_TEST_SECONDS of runs on one worker per core, four at least (after a fault-free game per
+# build and ending; two per core load a large machine until its desktops stall); FAULTS_SEED
+# picks another sample.
 FAULTS_MAX_K ?= 40
 FAULTS_TEST_SECONDS ?= 150
 FAULTS_SEED ?= 1
+FAULTS_TEST_WORKERS ?= $(shell [ $(JOBS) -gt 4 ] && echo $(JOBS) || echo 4)
 FAULTS_HEADLESS_TEST_MAX_K ?= 4
 
 # Only the game: no tests, no benchmarks, none of the test tools.
@@ -144,7 +146,8 @@ faults: build build-asan
 test-faults: build build-asan
 	@$(FAULT_HEADLESS) --max-k $(FAULTS_HEADLESS_TEST_MAX_K) --table build/faults-headless-sample.md; \
 	headless=$$?; \
-	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --seed $(FAULTS_SEED) --table build/faults-sample.md; rc=$$?; \
+	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --seed $(FAULTS_SEED) --workers $(FAULTS_TEST_WORKERS) \
+	  --table build/faults-sample.md; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-faults: skipped"; exit $$headless; \
 	  elif [ $$rc -ne 0 ]; then exit $$rc; fi; exit $$headless
 
