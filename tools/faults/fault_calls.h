@@ -55,9 +55,9 @@ FAULT_CALL(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
 FAULT_CALL(SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size), nullptr,
            SDL_ERROR)
 FAULT_CALL(SDL_AudioSpec*, SDL_LoadWAV_RW,
-           (SDL_RWops * src, int freesrc, SDL_AudioSpec* spec, Uint8** audio_buf,
+           (SDL_RWops * src, int freesrc, SDL_AudioSpec* format, Uint8** audio_buf,
             Uint32* audio_len),
-           (src, freesrc, spec, audio_buf, audio_len), nullptr, SDL_ERROR_FREEING_SOURCE)
+           (src, freesrc, format, audio_buf, audio_len), nullptr, SDL_ERROR_FREEING_SOURCE)
 FAULT_CALL(SDL_AudioStream*, SDL_NewAudioStream,
            (const SDL_AudioFormat src_format, const Uint8 src_channels, const int src_rate,
             const SDL_AudioFormat dst_format, const Uint8 dst_channels, const int dst_rate),
