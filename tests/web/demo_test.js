@@ -8,14 +8,9 @@ const {execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {serve, launch, waitFor} = require('./page_driver');
+const {serve, launch, waitFor, check, finish} = require('./page_driver');
 
 const [buildDir, chromium, korvel, ...demos] = process.argv.slice(2);
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
 
 // Each caption the page gives a window, in order (set before page.js defines `Korvel`).
 function keepCaptions() {
@@ -127,11 +122,7 @@ async function main() {
     fs.rmSync(served, {recursive: true, force: true});
     fs.rmSync(work, {recursive: true, force: true});
   }
-  if (failures.length) {
-    console.log(`web demos: ${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('web demos: all checks passed');
+  finish('web demos');
 }
 
 main();

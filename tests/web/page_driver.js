@@ -86,4 +86,19 @@ async function pagePoint(page, clientX, clientY, id = 0, at = 0.5) {
   }, clientX, clientY, id, at);
 }
 
-module.exports = {serve, launch, waitFor, mainPixels, pagePoint};
+// The tally every browser test keeps: one line a check, and at the end exit code 1 when any
+// failed.
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+function finish(name) {
+  if (failures.length) {
+    console.log(`${name}: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log(`${name}: all checks passed`);
+}
+
+module.exports = {serve, launch, waitFor, mainPixels, pagePoint, check, finish};

@@ -4,15 +4,10 @@
 // copies as served; a reload offline that plays, from the service worker's cache; fullscreen.
 // usage: node page_life_test.js BUILD_DIR CHROMIUM
 'use strict';
-const {serve, launch, waitFor, pagePoint} = require('./page_driver');
+const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, chromium] = process.argv.slice(2);
 const START = [395, 267];
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstPaint = () => window.Korvel && Korvel.firstPresentAt > 0;
 const playing = () => /第 1 关/.test(document.title);
@@ -257,11 +252,7 @@ async function main() {
     await close();
     server.stop();
   }
-  if (failures.length) {
-    console.log(`web_page_life: ${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('web_page_life: all checks passed');
+  finish('web_page_life');
 }
 
 main();

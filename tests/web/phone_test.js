@@ -7,15 +7,10 @@
 'use strict';
 const path = require('path');
 const {KnownDevices} = require('puppeteer-core');
-const {serve, launch, waitFor, pagePoint} = require('./page_driver');
+const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, shotDir, chromium] = process.argv.slice(2);
 const START = [395, 267];
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const VK = {left: 0x25, up: 0x26, right: 0x27, down: 0x28, escape: 0x1B};
 
@@ -237,11 +232,7 @@ async function main() {
     await close();
     server.stop();
   }
-  if (failures.length) {
-    console.log(`web_phone: ${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('web_phone: all checks passed');
+  finish('web_phone');
 }
 
 main();

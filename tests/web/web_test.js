@@ -6,19 +6,13 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, waitFor, mainPixels, pagePoint} = require('./page_driver');
+const {serve, launch, waitFor, mainPixels, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, referenceDir, chromium] = process.argv.slice(2);
 const START = [395, 267];  // client points inside the entries' labels
 const HELP = [395, 317];
 const WEB_PAGE = [395, 367];
 const AWAY = [5, 5];
-const failures = [];
-
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function readPpm(name) {
@@ -332,11 +326,7 @@ async function main() {
     await close();
     server.stop();
   }
-  if (failures.length) {
-    console.log(`web_page: ${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('web_page: all checks passed');
+  finish('web_page');
 }
 
 main();
