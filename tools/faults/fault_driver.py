@@ -13,7 +13,8 @@ outcome:
   library crash  a crash signal in a library's own code (the shim's line "fault shim: signal N
                  in OBJECT+OFFSET <- ..." says where: past the C and C++ runtimes, the innermost
                  frame is the library's, not the program's): a failure of that library's the
-                 program cannot prevent (fontconfig's parser on a NULL from malloc); named, and
+                 program cannot prevent (fontconfig's parser on a NULL from malloc), or a failed
+                 assertion in a library's source (libX11's on the same); named, and
                  not counted as failing
   abort          SIGABRT or "terminate called"
   hang           alive, but no pass through its event loop for 10 s while poked
@@ -37,6 +38,7 @@ import multiprocessing
 import multiprocessing.util
 import os
 import random
+import re
 import shutil
 import signal
 import struct
@@ -199,6 +201,22 @@ def library_crashed_in(report, program):
     if not frames or frames[0] == "?" or os.path.realpath(frames[0]) == os.path.realpath(program):
         return None
     return os.path.basename(frames[0])
+
+
+SOURCE_TREE = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def library_assertion(report):
+    """The source file of a failed assertion that is not the program's (glibc's line "PROGRAM:
+    FILE:LINE: FUNCTION: Assertion `...' failed."): a library that aborts on a NULL it was handed
+    by malloc, as libX11 does, stopped in its own code. None for the program's own assertions."""
+    match = re.search(r": (\S+?):\d+: [^\n]*Assertion `.*' failed", report)
+    if match is None:
+        return None
+    path = match.group(1)
+    if os.path.isabs(path) and os.path.realpath(path).startswith(SOURCE_TREE + os.sep):
+        return None
+    return "an assertion in " + path
 
 
 class Ended(Exception):
@@ -573,6 +591,9 @@ class Run:
             library_leak = True
         if "LeakSanitizer" in text and not library_leak:
             outcome = "leak"
+        elif code == -signal.SIGABRT and library_assertion(text):
+            library = library_assertion(text)
+            outcome = "library crash"
         elif "terminate called" in text or code == -signal.SIGABRT:
             outcome = "abort"
         elif "ERROR: AddressSanitizer" in text or "runtime error:" in text:
