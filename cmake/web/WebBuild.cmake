@@ -135,11 +135,12 @@ add_custom_target(korvel_asyncify_only
   VERBATIM)
 
 # ---- the page and its fonts --------------------------------------------------------------------
-set(font_text ${PROJECT_BINARY_DIR}/font-characters.txt)
+set(sans_text ${PROJECT_BINARY_DIR}/font-characters.txt)
+set(song_text ${PROJECT_BINARY_DIR}/font-characters-song.txt)
 file(GLOB_RECURSE layer_literal_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/win32/*.cpp)
 add_custom_command(
-  OUTPUT ${font_text}
-  COMMAND Python3::Interpreter ${web_dir}/font_text.py ${font_text} ${literal_chars}
+  OUTPUT ${sans_text} ${song_text}
+  COMMAND Python3::Interpreter ${web_dir}/font_text.py ${sans_text} ${song_text} ${literal_chars}
           ${PROJECT_SOURCE_DIR}/res/korvel.rc ${KORVEL_FREETYPE_DIR} ${layer_literal_files}
   DEPENDS ${literal_chars} ${PROJECT_SOURCE_DIR}/res/korvel.rc ${web_dir}/font_text.py
           ${layer_literal_files}
@@ -147,20 +148,21 @@ add_custom_command(
   VERBATIM)
 set(fonts)
 # The face inside each collection: 黑体 is fixed-pitch, as WenQuanYi Zen Hei Mono (face 1) is.
-foreach(pair "sans;${KORVEL_SANS_FONT};1" "song;${KORVEL_SONG_FONT};0")
+foreach(pair "sans;${KORVEL_SANS_FONT};1;${sans_text}" "song;${KORVEL_SONG_FONT};0;${song_text}")
   list(GET pair 0 name)
   list(GET pair 1 source)
   list(GET pair 2 face_number)
+  list(GET pair 3 text)
   set(out ${PROJECT_BINARY_DIR}/fonts/korvel-${name}.ttf)
   # The hinting tables stay, and the text holds the auto-hinter's reference characters
   # (font_text.py), so glyphs are hinted as from the full font; embedded bitmaps go (the layer
   # never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=${face_number} --text-file=${font_text}
+    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=${face_number} --text-file=${text}
             --output-file=${out} --layout-features=* --notdef-outline --name-IDs=*
             --name-languages=* --hinting --drop-tables+=BDF,FFTM
-    DEPENDS ${font_text} ${source}
+    DEPENDS ${text} ${source}
     COMMENT "Cutting ${source} to the program's characters"
     VERBATIM)
   list(APPEND fonts ${out})
