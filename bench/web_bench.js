@@ -30,13 +30,17 @@ function transferSizes(loaded) {
   console.log(`| **total** | ${total.map(kb).join(' | ')} |`);
 }
 
-// CPU seconds of all renderer processes (the bench keeps one page open while it counts).
+// CPU seconds of each renderer process by its id (the bench keeps one page open while it counts).
 async function rendererCpu(browser) {
   const session = await browser.target().createCDPSession();
   const {processInfo} = await session.send('SystemInfo.getProcessInfo');
   await session.detach();
-  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+  return new Map(processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
 }
+// The CPU seconds spent between two readings by the renderers alive at both: a process that
+// ends meanwhile (the page closed before) takes its whole time away with it.
+const cpuSpent = (before, after) =>
+  [...after].reduce((sum, [id, t]) => sum + (before.has(id) ? t - before.get(id) : 0), 0);
 
 // The renderers' CPU over `seconds` as a share of one core, and of it the page's main thread
 // busy in tasks and in script.
@@ -47,7 +51,8 @@ async function cpuOver(browser, page, seconds) {
   const after = await rendererCpu(browser);
   const m1 = await page.metrics();
   const share = (a, b) => 100 * (a - b) / seconds;
-  return {renderer: share(after, before), tasks: share(m1.TaskDuration, m0.TaskDuration),
+  return {renderer: 100 * cpuSpent(before, after) / seconds,
+          tasks: share(m1.TaskDuration, m0.TaskDuration),
           script: share(m1.ScriptDuration, m0.ScriptDuration)};
 }
 const pct = (v) => v.toFixed(2) + ' %';
