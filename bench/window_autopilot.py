@@ -13,13 +13,16 @@ cells, read once the serpent has moved, and keys sent through XTest. Prints what
 line per event, and the timings last. Exit code 0 when the level was reached and the window went.
 """
 import collections
-import os
 import ctypes
-import ctypes.util
+import os
 import re
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from xlib import (CREATE_NOTIFY, DESTROY_NOTIFY, STRUCTURE_NOTIFY,  # noqa: E402
+                  SUBSTRUCTURE_NOTIFY, UNMAP_NOTIFY, window_pixels, x11, xtst)
 
 DEBUG = bool(os.environ.get("AUTOPILOT_DEBUG"))
 CELL = 10
@@ -27,46 +30,6 @@ COLUMNS, ROWS = 80, 60  # the 801 x 601 client
 SERPENT_FILL = (0, 255, 0)
 FOOD_FILL = (255, 0, 0)
 BRICK_COLOURS = {(192, 192, 192), (128, 128, 128)}
-
-x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int)]
-
-
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XGetImage.restype = ctypes.POINTER(XImage)
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                          ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-x11.XPending.argtypes = [ctypes.c_void_p]
-x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-# A window that goes away (the main window's frame may linger: the window itself is what counts).
-ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-x11.XSetErrorHandler(ERROR_HANDLER(lambda display, error: 0))
-
-ZPIXMAP, ALL_PLANES = 2, 0xFFFFFFFF
-STRUCTURE_NOTIFY, SUBSTRUCTURE_NOTIFY = 1 << 17, 1 << 19
-CREATE_NOTIFY, DESTROY_NOTIFY, UNMAP_NOTIFY = 16, 17, 18
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -81,12 +44,9 @@ def cell_colours(window):
     """The colour at the centre of every cell: {(column, row): (r, g, b)}; None if unreadable."""
     colours = {}
     for row in range(ROWS):
-        image = x11.XGetImage(display, window, 0, row * CELL + CELL // 2, COLUMNS * CELL, 1,
-                              ALL_PLANES, ZPIXMAP)
-        if not image:
+        data, _ = window_pixels(display, window, 0, row * CELL + CELL // 2, COLUMNS * CELL, 1)
+        if data is None:
             return None
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line)
-        x11.XDestroyImage(image)
         for column in range(COLUMNS):
             b, g, r = data[4 * (column * CELL + CELL // 2):4 * (column * CELL + CELL // 2) + 3]
             colours[(column, row)] = (r, g, b)

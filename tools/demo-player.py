@@ -8,21 +8,16 @@ towards the food by the shortest free path with xdotool, and stops once the capt
 """
 import argparse
 import collections
-import ctypes
+import os
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xlib import window_pixels, x11  # noqa: E402
 
 CELL = 10
 KEYS = {(0, -1): "Up", (0, 1): "Down", (-1, 0): "Left", (1, 0): "Right"}
-
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
-                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
-                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int)]
 
 
 def main():
@@ -33,25 +28,12 @@ def main():
     parser.add_argument("--seconds", type=float, default=120)
     args = parser.parse_args()
 
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XGetImage.restype = ctypes.POINTER(XImage)
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
     display = x11.XOpenDisplay(None)
     root = x11.XDefaultRootWindow(display)
     columns, rows = args.width // CELL, args.height // CELL
 
     def look():
-        image = x11.XGetImage(display, root, args.x, args.y, args.width, args.height,
-                              0xFFFFFFFF, 2)  # ZPixmap
-        data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * args.height)
-        stride = image.contents.bytes_per_line
-        x11.XDestroyImage(image)
+        data, stride = window_pixels(display, root, args.x, args.y, args.width, args.height)
         serpent, food, blocked = set(), None, set()
         for row in range(rows):
             for column in range(columns):
