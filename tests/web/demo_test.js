@@ -1,6 +1,7 @@
 // Demos in headless Chromium: the corpus (recorded on the SDL host) replays on the page, named by
 // ?demo=, with every check in it matching (each caption, sound and pixel hash, the end) and the
-// caption sequence the page showed; a demo from another origin or scheme is refused on the page;
+// caption sequence the page showed, and one dropped on the page the same (a file over the limit
+// refused); a demo from another origin or scheme is refused on the page;
 // a run recorded on the page verifies with the desktop's `korvel --verify`.
 // usage: node demo_test.js BUILD_DIR CHROMIUM KORVEL DEMO...
 'use strict';
@@ -46,6 +47,14 @@ const barState = () => {
 async function replay(browser, url, file) {
   const name = path.basename(file);
   const page = await openPage(browser, `${url}?demo=test-demos/${encodeURIComponent(name)}`);
+  const captions = await replayed(page, name);
+  await page.close();
+  return captions;
+}
+
+// The replay on `page` to its end: the bar says every check matched, and the page showed the
+// title and then the game's captions.
+async function replayed(page, name) {
   // Paced as recorded: the longest corpus demo is under two minutes.
   try {
     await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
@@ -61,8 +70,33 @@ async function replay(browser, url, file) {
   const steps = captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length;
   check(captions[0] === 'Korvel' && steps > 0,
         `${name}: the title, then ${steps} status captions (${captions.length} captions)`);
-  await page.close();
   return captions;
+}
+
+// A file dropped on the page: a demo reloads the page and replays; one over the size limit is
+// refused where it was dropped, and the game plays on.
+async function dropped(browser, url, file) {
+  const page = await openPage(browser, url);
+  await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the first paint');
+  const drop = (name, base64, size) => {
+    const bytes = size ? new Uint8Array(size) : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], name));
+    document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
+                                                  cancelable: true}));
+  };
+  await page.evaluate(drop, 'huge.kdemo', '', 2 * 1024 * 1024 + 1);
+  const bar = await page.evaluate(barState);
+  check(bar.state === 'refused' && /larger than 2 MB/.test(bar.text) &&
+        await page.evaluate(() => Korvel.demoPath === '' && !!Korvel.desktop),
+        `a dropped file over 2 MB is refused and the game plays on (${bar.text})`);
+  const name = path.basename(file);
+  await Promise.all([page.waitForNavigation(),
+                     page.evaluate(drop, name, fs.readFileSync(file).toString('base64'), 0)]);
+  await waitFor(page, (expected) => window.Korvel && Korvel.demoName === expected,
+                `the reloaded page to take the dropped ${name}`, 10000, name);
+  await replayed(page, `${name} (dropped)`);
+  await page.close();
 }
 
 async function refused(browser, url, named) {
@@ -110,6 +144,7 @@ async function main() {
   const {browser, close} = await launch(chromium);
   try {
     for (const demo of demos) await replay(browser, server.url, demo);
+    await dropped(browser, server.url, demos[0]);
     await refused(browser, server.url, 'http://example.com/level_up.kdemo');
     await refused(browser, server.url, 'data:application/octet-stream;base64,S09SVkVM');
     await refused(browser, server.url, server.url.replace('127.0.0.1', 'localhost') + 'x.kdemo');
