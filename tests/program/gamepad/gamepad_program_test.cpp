@@ -11,6 +11,7 @@
 #include "app/screens.h"
 #include "game/game_state.h"
 #include "res/resource.h"
+#include "tests/support/virtual_pad.h"
 #include "win32/host/host.h"
 #include "win32/host/sdl/sdl_host.h"
 #include "win32/user/dispatch_observer.h"
@@ -26,30 +27,7 @@ constexpr Time kHeld = 80 * kMillisecond;  // a tap: down, then up this much lat
 constexpr Time kBetweenTaps = 100;
 constexpr UINT_PTR kPaceTimer = 0x4B50;  // milliseconds from a release to the next press
 
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Korvel test pad";
-        joystick_ = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
-    }
-    ~VirtualPad() {
-        if (joystick_ != nullptr) {
-            SDL_JoystickClose(joystick_);
-        }
-    }
-    bool Ready() const { return joystick_ != nullptr; }
-    void Set(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-};
+using test_support::VirtualPad;
 
 std::string TextOf(HWND window) {
     char text[128] = {};
@@ -83,7 +61,7 @@ TEST(GamepadProgram, EscBoxGameOverDialogAndQuitWithAPad) {
     Time since = start;  // when the last step ran
     std::vector<std::pair<SDL_GameControllerButton, Time>> releases;
     auto tap = [&](SDL_GameControllerButton button) {
-        pad.Set(button, true);
+        pad.Button(button, true);
         releases.push_back({button, host->Now() + kHeld});
     };
     auto after = [&](Time ms) { return host->Now() - since >= ms * kMillisecond; };
@@ -150,7 +128,7 @@ TEST(GamepadProgram, EscBoxGameOverDialogAndQuitWithAPad) {
             if (host->Now() < release.second) {
                 return false;
             }
-            pad.Set(release.first, false);
+            pad.Button(release.first, false);
             since = host->Now();
             return true;
         });
