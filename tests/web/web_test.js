@@ -173,9 +173,16 @@ async function crash(page) {
   const cues = await page.evaluate(() => Korvel.soundLog.length);
   const gameOverCue = () => page.evaluate(
       (before) => Korvel.soundLog.slice(before).some((s) => s[0] === 'sync'), cues);
-  for (let waited = 0; waited < 20000; waited += 250) {
+  // One Up turns the serpent into the top wall within the board's height in steps (60 at
+  // 200 ms); another goes only after that. An arrow that arrives after the crash waits in the
+  // queue and moves the dialog's focus when it opens, so none is pressed on a guess.
+  let pressedAt = -Infinity;
+  for (let waited = 0; waited < 30000; waited += 250) {
     if (await dialogUp()) return;
-    if (!(await gameOverCue())) await page.keyboard.press('ArrowUp');
+    if (!(await gameOverCue()) && waited - pressedAt >= 13000) {
+      await page.keyboard.press('ArrowUp');
+      pressedAt = waited;
+    }
     await sleep(250);
   }
   throw new Error('timed out waiting for the game-over dialog');
