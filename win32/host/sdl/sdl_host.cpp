@@ -63,6 +63,10 @@ void SetHints() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Korvel");
+    // A click that gives a window the focus is still a click, as the platform delivers it
+    // (SDL would drop one that comes within 10 ms of the focus, as a window's first click
+    // often does when it appears under the pointer).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 // SDL's Wayland driver has no window surface of its own. The host shows shared-memory buffers
