@@ -9,7 +9,9 @@
 #   position with static gravity. A pointer at the screen's centre is then over no entry.
 # - The style's close box and no minimise, maximise or sizing: Motif hints. Windows without a
 #   sizing border keep their size when the window manager is asked to resize or maximise them
-#   (the main window, the help dialog, the confirmation box), and on a 640x480 screen.
+#   (the main window, the help dialog, the confirmation box).
+# - On 640x480 and 1024x600 screens the main window is made no larger than the screen allows,
+#   as the platform makes a captioned window; the dialogs keep their size.
 # - A click counts on a window that has just appeared under a pointer that has not moved.
 # - The keypad's arrows steer; owned dialogs are transient dialogs of the main window; the
 #   confirmation box (no owner) is a normal window.
@@ -119,6 +121,7 @@ if start_korvel; then
     in_group "$WINDOW" "the main window"
     xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y)) click 1
     if wait_until 5 other_window "$WINDOW"; then
+        HELP_SIZE=$(client_size "$OTHER")
         keeps_size "$OTHER" "the help dialog"
     else
         fail "the help entry shows no dialog"
@@ -146,6 +149,7 @@ if start_korvel; then
         else
             fail "the confirmation box: $(tr '\n' ' ' <<<"$props")"
         fi
+        BOX_SIZE=$(client_size "$OTHER")
         keeps_size "$OTHER" "the confirmation box"
         in_group "$OTHER" "the confirmation box"
         focus_window "$OTHER"
@@ -177,14 +181,44 @@ if start_korvel; then
     stop_korvel
 fi
 
-# --- A screen smaller than the window -------------------------------------------------------
+# --- Screens smaller than the window ------------------------------------------------------
+# The main window is made no larger than the screen and a sizing frame on either side (652x492
+# at 640x480: a client of 646x467; 807x612 at 1024x600: 801x587); the help dialog and the
+# confirmation box keep their size.
 
+HELP_SIZE=${HELP_SIZE:-unknown}
+BOX_SIZE=${BOX_SIZE:-unknown}
 start_desktop 640x480 small
 if start_korvel; then
-    if [ "$(client_size "$WINDOW")" = 801x601 ] && wait_until 10 title_shown; then
-        pass "on a 640x480 screen the client stays 801x601, past the screen's edges"
+    if [ "$(client_size "$WINDOW")" = 646x467 ] && wait_until 10 title_shown; then
+        pass "on a 640x480 screen the client is 646x467"
     else
         fail "on a 640x480 screen the client is $(client_size "$WINDOW")"
+    fi
+    xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y)) click 1
+    if wait_until 5 other_window "$WINDOW" && [ "$(client_size "$OTHER")" = "$HELP_SIZE" ]; then
+        pass "on a 640x480 screen the help dialog keeps its size ($HELP_SIZE)"
+    else
+        fail "on a 640x480 screen the help dialog is ${OTHER:+$(client_size "$OTHER")}, not $HELP_SIZE"
+    fi
+    stop_korvel
+fi
+
+start_desktop 1024x600 netbook
+if start_korvel; then
+    if [ "$(client_size "$WINDOW")" = 801x587 ] && wait_until 10 title_shown; then
+        pass "on a 1024x600 screen the client is 801x587"
+    else
+        fail "on a 1024x600 screen the client is $(client_size "$WINDOW")"
+    fi
+    xdotool mousemove $((OX + START_X)) $((OY + START_Y)) click 1
+    wait_until 8 caption_is "$STATUS_CAPTION" || fail "the game did not start on a 1024x600 screen"
+    focus_window "$WINDOW"
+    xdotool key Escape
+    if wait_until 5 other_window "$WINDOW" && [ "$(client_size "$OTHER")" = "$BOX_SIZE" ]; then
+        pass "on a 1024x600 screen the confirmation box keeps its size ($BOX_SIZE)"
+    else
+        fail "on a 1024x600 screen the confirmation box is ${OTHER:+$(client_size "$OTHER")}, not $BOX_SIZE"
     fi
     stop_korvel
 fi

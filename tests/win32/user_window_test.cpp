@@ -184,6 +184,43 @@ TEST_F(WindowTest, WildSizesAreLimitedAndNegativeOnesAreEmpty) {
     }
 }
 
+// As the platform makes them: a captioned (overlapped) window no larger than its largest
+// tracking size, the screen with a 6-pixel sizing frame on either side; pop-ups keep theirs.
+TEST(WindowScreenLimit, CaptionedWindowsAreMadeNoLargerThanTheScreen) {
+    struct Case {
+        int screenWidth, screenHeight;
+        DWORD style;
+        int width, height;
+        LONG outerWidth, outerHeight;
+    } cases[] = {
+        {640, 480, WS_CAPTION | WS_SYSMENU, 807, 626, 652, 492},
+        {1024, 600, WS_CAPTION | WS_SYSMENU, 807, 626, 807, 612},
+        {1280, 1024, WS_CAPTION | WS_SYSMENU, 807, 626, 807, 626},
+        {640, 480, 0, 2000, 100, 652, 100},  // overlapped: a caption is always added
+        {640, 480, WS_POPUP | WS_CAPTION, 807, 626, 807, 626},
+    };
+    for (const Case& c : cases) {
+        win32::host::HeadlessOptions options;
+        options.screenWidth = c.screenWidth;
+        options.screenHeight = c.screenHeight;
+        win32::host::InstallHeadless(options);
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "Limited";
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        HWND window = CreateWindowExA(0, "Limited", "", c.style, 0, 0, c.width, c.height, nullptr,
+                                      nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        RECT outer{};
+        ASSERT_TRUE(GetWindowRect(window, &outer));
+        EXPECT_EQ(outer.right - outer.left, c.outerWidth) << c.screenWidth << " " << c.width;
+        EXPECT_EQ(outer.bottom - outer.top, c.outerHeight) << c.screenHeight << " " << c.height;
+        EXPECT_EQ(GetSystemMetrics(SM_CXMAXTRACK), c.screenWidth + 12);
+        EXPECT_EQ(GetSystemMetrics(SM_CYMAXTRACK), c.screenHeight + 12);
+        win32::host::Uninstall();
+    }
+}
+
 TEST_F(WindowTest, StaleAndBogusHandlesAreRefused) {
     HWND window = TopLevel();
     DestroyWindow(window);

@@ -100,6 +100,9 @@ public:
     // Screen and cursor
     virtual SIZE ScreenSize() = 0;
     virtual POINT CursorPosition() = 0;  // screen pixels
+    // Whether a captioned window is made no larger than the screen allows, as the platform
+    // makes it; a host that scales its whole desktop to fit the window (the page) says no.
+    virtual bool ScreenLimitsWindows() { return true; }
 
     // Top-level surfaces. CreateSurface answers 0 when the display cannot make one (the
     // window's CreateWindowExA then fails); a host may end the program instead where nothing

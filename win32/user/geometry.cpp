@@ -15,6 +15,18 @@ constexpr int kFixedFrame = 3;
 constexpr int kBorder = 1;
 constexpr int kCaption = 19;
 constexpr int kMenuBar = 19;
+// The default largest size of a captioned window (SM_CXMAXTRACK, WM_GETMINMAXINFO's maximum
+// tracking size): the screen with a padded sizing frame on either side.
+constexpr int kMaxTrackFrame = 6;
+
+SIZE ScreenAsked() {
+    if (!win32::host::Installed()) {
+        return SIZE{0, 0};
+    }
+    const SIZE screen = win32::host::Current().ScreenSize();
+    State().screenSeen = screen;
+    return screen;
+}
 
 void CopySurfaceOverlap(const Surface& from, Surface& to) {
     const int width = std::min(from.width, to.width);
@@ -41,6 +53,15 @@ void ResizeTopLevel(Window& window) {
 }
 
 }  // namespace
+
+SIZE LimitToScreen(SIZE window) {
+    if (!win32::host::Installed() || !win32::host::Current().ScreenLimitsWindows()) {
+        return window;
+    }
+    const SIZE screen = State().screenSeen ? *State().screenSeen : ScreenAsked();
+    return SIZE{std::min<LONG>(window.cx, screen.cx + 2 * kMaxTrackFrame),
+                std::min<LONG>(window.cy, screen.cy + 2 * kMaxTrackFrame)};
+}
 
 RECT OwnFrameOf(const Window& window) {
     if (window.IsChild() || (window.style & WS_CAPTION) == WS_CAPTION) {
@@ -191,9 +212,13 @@ BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
 int WINAPI GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
-            return win32::host::Installed() ? win32::host::Current().ScreenSize().cx : 0;
+            return ScreenAsked().cx;
         case SM_CYSCREEN:
-            return win32::host::Installed() ? win32::host::Current().ScreenSize().cy : 0;
+            return ScreenAsked().cy;
+        case SM_CXMAXTRACK:
+            return ScreenAsked().cx + 2 * kMaxTrackFrame;
+        case SM_CYMAXTRACK:
+            return ScreenAsked().cy + 2 * kMaxTrackFrame;
         case SM_CYCAPTION:
             return kCaption;
         case SM_CXBORDER:

@@ -72,6 +72,11 @@ struct UserState {
     bool altDown = false;
     bool leftButtonDown = false;
 
+    // The screen's size as the program last asked for it: a captioned window is kept within it
+    // when created, and the host is not asked again for that (a demo holds only the program's
+    // own questions).
+    std::optional<SIZE> screenSeen;
+
     std::map<HWND, ButtonState> buttons;
     std::map<HWND, DialogRecord> dialogs;
     std::map<HWND, const MessageBoxLook*> messageBoxLooks;  // the look a box was built with
@@ -90,6 +95,10 @@ UserState& State();
 void ResetUserState();
 
 // --- Shared helpers of user/
+// A captioned window's size as created: no larger than the screen's largest (SM_CXMAXTRACK),
+// on a host whose screen limits windows. Asks the host for the screen only if the program never
+// did.
+SIZE LimitToScreen(SIZE window);
 HWND NewWindowHandle();
 std::shared_ptr<const WindowClass> ClassForCreation(const char* nameOrAtom);
 HWND WindowOfSurface(host::SurfaceId surface);

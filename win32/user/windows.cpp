@@ -194,6 +194,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     if (!child && !(style & WS_POPUP)) {
         style |= WS_CAPTION | WS_CLIPSIBLINGS;  // an overlapped window always has a caption
+        // Made no larger than its largest tracking size, as the platform's default
+        // WM_GETMINMAXINFO gives it; pop-ups (dialogs, message boxes) keep theirs.
+        const SIZE limited = LimitToScreen(SIZE{width, height});
+        width = static_cast<int>(limited.cx);
+        height = static_cast<int>(limited.cy);
     }
     const bool showAfterCreate = (style & WS_VISIBLE) != 0;
 

@@ -39,6 +39,7 @@ int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace
     }
     auto host = std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace);
     ReplayingHost& replaying = *host;
+    replaying.RecordedOn(header.hostName);
     if (!DrawTextAlike(header.hostName, "sdl")) {
         replaying.LeaveOutTitleScreen();
     }

@@ -26,6 +26,7 @@ public:
     void Block(Time duration) override;
     SIZE ScreenSize() override;
     POINT CursorPosition() override;
+    bool ScreenLimitsWindows() override { return inner_->ScreenLimitsWindows(); }
     SurfaceId CreateSurface(const SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
     void ShowSurface(SurfaceId id, bool visible) override;

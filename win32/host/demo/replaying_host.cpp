@@ -195,6 +195,11 @@ SIZE ReplayingHost::ScreenSize() {
     return SIZE{r.x, r.y};
 }
 
+// The page scales its desktop to the window; every other host's screen limits it.
+bool ReplayingHost::ScreenLimitsWindows() {
+    return recordedOn_ != "web";
+}
+
 POINT ReplayingHost::CursorPosition() {
     const Record r = Take(RecordKind::Cursor, "asked for the cursor position");
     return POINT{r.x, r.y};

@@ -57,6 +57,9 @@ public:
     // caption is the title's ("Korvel": the title screen and the intro board) are read but not
     // compared, and counted. Every other check still counts.
     void LeaveOutTitleScreen() { leaveOutTitleScreen_ = true; }
+    // The host the demo was recorded on (its header's `hostName`), whose answers the replay
+    // gives where a call is a property of the host rather than a recorded read.
+    void RecordedOn(const std::string& hostName) { recordedOn_ = hostName; }
 
     Time Now() override;
     std::int64_t WallClockSeconds() override;
@@ -64,6 +67,7 @@ public:
     void Block(Time duration) override;
     SIZE ScreenSize() override;
     POINT CursorPosition() override;
+    bool ScreenLimitsWindows() override;
     SurfaceId CreateSurface(const SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
     void ShowSurface(SurfaceId id, bool visible) override;
@@ -98,6 +102,7 @@ private:
     Time nextPixelCheck_ = 0;
     Time realStart_ = 0;  // the inner clock when the first recorded time was given
     bool leaveOutTitleScreen_ = false;
+    std::string recordedOn_;
     std::map<SurfaceId, std::string> captions_;  // recorded id -> its caption now
 };
 

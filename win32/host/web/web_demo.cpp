@@ -38,6 +38,7 @@ int Replay(const std::string& path, const std::function<int()>& runProgram) {
     auto host = std::make_unique<demo::ReplayingHost>(
         std::make_unique<WebHost>(), std::move(reader), name, demo::ReplayPace::AsRecorded);
     demo::ReplayingHost& replaying = *host;
+    replaying.RecordedOn(header.hostName);
     if (!demo::DrawTextAlike(header.hostName, "web")) {
         replaying.LeaveOutTitleScreen();
     }

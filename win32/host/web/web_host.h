@@ -25,6 +25,8 @@ public:
     void Block(Time duration) override;
     SIZE ScreenSize() override;
     POINT CursorPosition() override;
+    // The page scales its desktop to fit the main window, whatever its size.
+    bool ScreenLimitsWindows() override { return false; }
     SurfaceId CreateSurface(const SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
     void ShowSurface(SurfaceId id, bool visible) override;
