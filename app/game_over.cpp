@@ -1,9 +1,9 @@
 // The end of a game: the game-over cue, the dialog, and the three ways on.
 #include "app/cues.h"
-#include "app/messages.h"
 #include "app/program_instance.h"
 #include "app/screens.h"
 #include "game/game_state.h"
+#include "game/messages.h"
 #include "res/resource.h"
 #include "view/dialogs.h"
 

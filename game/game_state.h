@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/messages.h"  // what the tick posts
 #include "win32/win32.h"
 
 constexpr int CELL_SIZE = 10;
@@ -38,11 +39,6 @@ struct GameState {
 
 constexpr CellPos START_CELL = {10, 20};
 constexpr CellPos FOOD_HIDDEN = {-10, -10};
-
-// What the tick posts to the main window, with wParam 0 and lParam 0. The program's other
-// private messages are its own (app/messages.h).
-constexpr UINT UM_GAME_OVER = WM_USER + 103;
-constexpr UINT UM_LEVEL_UP = WM_USER + 104;
 
 // The game, as it stands; program-start values until the first reset.
 extern GameState gameState;
