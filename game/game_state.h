@@ -56,5 +56,7 @@ constexpr int TrailingIndex(const Serpent& serpent) {
 
 void StepGame(HWND window);
 void SteerSerpent(Direction requested);
+// The heading a steer may not turn to: the serpent's own neck.
+Direction ReverseOf(Direction heading);
 void ResetSerpent(bool keepFood);
 void ResetGame();
