@@ -64,7 +64,7 @@ bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
 
 ReplayingHost::ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader,
                              std::string demoName, ReplayPace pace)
-    : inner_(std::move(inner)),
+    : ForwardingHost(std::move(inner)),
       reader_(std::move(reader)),
       demoName_(std::move(demoName)),
       pace_(pace) {}
@@ -86,7 +86,7 @@ void ReplayingHost::Stop(const std::string& line, int exitCode) {
     Report(Trouble::DemoStopped, demoName_ + ": " + line);
     // The windows stay as they are until the player closes them.
     for (;;) {
-        const std::optional<InputEvent> event = inner_->WaitForInput(std::nullopt);
+        const std::optional<InputEvent> event = Inner().WaitForInput(std::nullopt);
         if (event && (event->kind == InputEvent::Kind::CloseRequest ||
                       event->kind == InputEvent::Kind::QuitRequest)) {
             std::exit(exitCode);
@@ -141,8 +141,8 @@ void ReplayingHost::PaceTo(Time recorded) {
         return;
     }
     const Time target = realStart_ + (recorded - progress_.firstTime);
-    while (inner_->Now() < target) {
-        const std::optional<InputEvent> event = inner_->WaitForInput(target);
+    while (Inner().Now() < target) {
+        const std::optional<InputEvent> event = Inner().WaitForInput(target);
         if (event && (event->kind == InputEvent::Kind::CloseRequest ||
                       event->kind == InputEvent::Kind::QuitRequest)) {
             std::exit(0);
@@ -156,7 +156,7 @@ Time ReplayingHost::Now() {
         progress_.timeSeen = true;
         progress_.firstTime = r.time;
         nextPixelCheck_ = r.time;
-        realStart_ = inner_->Now();
+        realStart_ = Inner().Now();
     }
     progress_.lastTime = r.time;
     if (!kOnlyWaitsWait) {
@@ -200,7 +200,7 @@ POINT ReplayingHost::CursorPosition() {
     return POINT{r.x, r.y};
 }
 
-SurfaceId ReplayingHost::Inner(SurfaceId recorded) const {
+SurfaceId ReplayingHost::InnerSurface(SurfaceId recorded) {
     const auto found = surfaces_.find(recorded);
     return found == surfaces_.end() ? 0 : found->second;
 }
@@ -211,29 +211,15 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
     if (surfaces_.contains(recorded)) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
-    surfaces_[recorded] = inner_->CreateSurface(setup);
+    surfaces_[recorded] = Inner().CreateSurface(setup);
     captions_[recorded] = setup.titleUtf8;
     return recorded;
 }
 
 void ReplayingHost::DestroySurface(SurfaceId id) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->DestroySurface(inner);
-    }
+    ForwardingHost::DestroySurface(id);
     surfaces_.erase(id);
     captions_.erase(id);
-}
-
-void ReplayingHost::ShowSurface(SurfaceId id, bool visible) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->ShowSurface(inner, visible);
-    }
-}
-
-void ReplayingHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->MoveSurface(inner, clientX, clientY);
-    }
 }
 
 void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
@@ -248,22 +234,7 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
         progress_.level = level;
         progress_.score = score;
     }
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->SetSurfaceTitle(inner, titleUtf8);
-    }
-}
-
-void ReplayingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
-                                   std::span<const std::uint32_t> pixels) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->SetSurfaceIcon(inner, width, height, pixels);
-    }
-}
-
-void ReplayingHost::RaiseSurface(SurfaceId id) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->RaiseSurface(inner);
-    }
+    ForwardingHost::SetSurfaceTitle(id, titleUtf8);
 }
 
 void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
@@ -288,16 +259,12 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
 
 void ReplayingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
     CheckPixels(id, pixels);
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->Present(inner, pixels, changed);
-    }
+    ForwardingHost::Present(id, pixels, changed);
 }
 
 void ReplayingHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     CheckPixels(id, pixels);
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->PresentParts(inner, pixels, parts);
-    }
+    ForwardingHost::PresentParts(id, pixels, parts);
 }
 
 bool ReplayingHost::PlaySound(const SoundRequest& request) {
@@ -308,7 +275,7 @@ bool ReplayingHost::PlaySound(const SoundRequest& request) {
     if (r.resourceId != request.resourceId || r.mode != request.mode) {
         Drift(Describe(now) + " where the recording has " + Describe(r));
     }
-    inner_->PlaySound(request);
+    Inner().PlaySound(request);
     return r.succeeded;
 }
 
@@ -319,7 +286,7 @@ bool ReplayingHost::OpenUrl(const std::string& url) {
     }
     // A replay shows the run; it does not open the player's browser again.
     if (pace_ == ReplayPace::AsFastAsItGoes) {
-        inner_->OpenUrl(url);
+        Inner().OpenUrl(url);
     }
     return r.succeeded;
 }

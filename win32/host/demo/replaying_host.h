@@ -14,7 +14,7 @@
 #include <string>
 
 #include "win32/host/demo/demo_format.h"
-#include "win32/host/host.h"
+#include "win32/host/demo/forwarding_host.h"
 
 namespace win32::host::demo {
 
@@ -44,7 +44,7 @@ bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn)
 // "Korvel  第 3 关  得分: 230  进度: 3/10" gives level 3, score 230; false for other captions.
 bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score);
 
-class ReplayingHost final : public Host {
+class ReplayingHost final : public ForwardingHost {
 public:
     ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader, std::string demoName,
                   ReplayPace pace);
@@ -66,12 +66,7 @@ public:
     POINT CursorPosition() override;
     SurfaceId CreateSurface(const SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
-    void ShowSurface(SurfaceId id, bool visible) override;
-    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
     void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
-    void SetSurfaceIcon(SurfaceId id, int width, int height,
-                        std::span<const std::uint32_t> pixels) override;
-    void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;
@@ -86,10 +81,10 @@ private:
     [[noreturn]] void StopAtReaderProblem(ReadStatus status);
     void PaceTo(Time recorded);
     void CheckPixels(SurfaceId id, const Surface& pixels);
-    SurfaceId Inner(SurfaceId recorded) const;
+    // The inner host's surface for a recorded id (0: none).
+    SurfaceId InnerSurface(SurfaceId recorded) override;
     std::string Where() const;
 
-    std::unique_ptr<Host> inner_;
     std::unique_ptr<Reader> reader_;
     std::string demoName_;
     ReplayPace pace_;
