@@ -6,6 +6,7 @@
 #include "game/messages.h"
 #include "res/resource.h"
 #include "view/dialogs.h"
+#include "view/status_line.h"
 
 // The intro at once: the posted WM_TIMER is taken before the repaint, so the intro is first
 // painted with the new food in place.
@@ -22,7 +23,7 @@ static void BackToMenu(HWND window) {
     PostMessageA(window, UM_SHOW_MENU, 0, 0);
     ResetGame();
     InvalidateRect(window, NULL, TRUE);
-    SetWindowTextA(window, "Korvel");
+    SetWindowTextA(window, TITLE_CAPTION);
 }
 
 void HandleGameOver(HWND window) {

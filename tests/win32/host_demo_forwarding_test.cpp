@@ -103,7 +103,7 @@ SurfaceId CallEveryOne(Host& host) {
 }
 
 const std::vector<std::string> kSurfaceCalls = {
-    "CreateSurface",  "ShowSurface",  "MoveSurface", "SetSurfaceTitle", "SetSurfaceIcon",
+    "CreateSurface",   "ShowSurface",  "MoveSurface", "SetSurfaceTitle", "SetSurfaceIcon",
     "SetSurfaceIcons", "RaiseSurface", "Present",     "PresentParts",    "DestroySurface"};
 
 // A recording host over `inner` writing to a scratch file; the file's bytes once it is gone.
@@ -113,8 +113,8 @@ public:
         const int fd = mkstemp(name_);
         EXPECT_GE(fd, 0);
         host = std::make_unique<RecordingHost>(
-            std::move(inner), std::make_unique<Writer>(fdopen(fd, "wb"),
-                                                       Header{kFormatVersion, "1.0.0.1", "sdl"}));
+            std::move(inner),
+            std::make_unique<Writer>(fdopen(fd, "wb"), Header{kFormatVersion, "1.0.0.1", "sdl"}));
     }
     ~Recorder() { std::remove(name_); }
     std::vector<std::uint8_t> Finish() {
@@ -155,7 +155,8 @@ TEST(DemoForwardingTest, EveryCallButWhatTheDemoAnswersReachesTheHostUnderARepla
     Recorder recorder(std::make_unique<LoggingHost>());
     CallEveryOne(*recorder.host);
     const std::vector<std::uint8_t> demo = recorder.Finish();
-    auto reader = std::make_unique<Reader>(std::make_unique<MemorySource>(demo.data(), demo.size()));
+    auto reader =
+        std::make_unique<Reader>(std::make_unique<MemorySource>(demo.data(), demo.size()));
     Header header;
     ASSERT_EQ(reader->ReadHeader(header), ReadStatus::Ok);
     auto inner = std::make_unique<LoggingHost>();

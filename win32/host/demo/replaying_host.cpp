@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win32/kernel/codepage.h"
 #include "win32/report.h"
 
 namespace win32::host::demo {
@@ -18,24 +19,6 @@ constexpr bool kOnlyWaitsWait = true;
 #else
 constexpr bool kOnlyWaitsWait = false;
 #endif
-
-// Reads the decimal number right after `label` in `text`.
-bool NumberAfter(const std::string& text, const std::string& label, int& out) {
-    const std::size_t at = text.find(label);
-    if (at == std::string::npos) {
-        return false;
-    }
-    std::size_t i = at + label.size();
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') {
-        return false;
-    }
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100'000'000; ++i) {
-        value = value * 10 + (text[i] - '0');
-    }
-    out = static_cast<int>(value);
-    return true;
-}
 
 const char* EndingOf(const ReplayProgress& p) {
     if (!p.inputSeen) {
@@ -57,17 +40,13 @@ bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn)
     return (recordedOn == "web") == (replayedOn == "web");
 }
 
-bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
-    return captionUtf8.starts_with("Korvel  ") && NumberAfter(captionUtf8, "第 ", level) &&
-           NumberAfter(captionUtf8, "得分: ", score);
-}
-
 ReplayingHost::ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader,
-                             std::string demoName, ReplayPace pace)
+                             std::string demoName, ReplayPace pace, ProgramCaptions captions)
     : ForwardingHost(std::move(inner)),
       reader_(std::move(reader)),
       demoName_(std::move(demoName)),
-      pace_(pace) {}
+      pace_(pace),
+      captions_(captions) {}
 
 std::string ReplayingHost::Where() const {
     char text[96];
@@ -212,14 +191,14 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
     surfaces_[recorded] = Inner().CreateSurface(setup);
-    captions_[recorded] = setup.titleUtf8;
+    shownCaptions_[recorded] = setup.titleUtf8;
     return recorded;
 }
 
 void ReplayingHost::DestroySurface(SurfaceId id) {
     ForwardingHost::DestroySurface(id);
     surfaces_.erase(id);
-    captions_.erase(id);
+    shownCaptions_.erase(id);
 }
 
 void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
@@ -227,9 +206,10 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     if (r.text != titleUtf8.substr(0, kMaxCaption) || r.surface != id) {
         Drift("the caption \"" + titleUtf8 + "\" where the recording has \"" + r.text + "\"");
     }
-    captions_[id] = titleUtf8;
+    shownCaptions_[id] = titleUtf8;
     int level = 0, score = 0;
-    if (ParseStatusLine(titleUtf8, level, score)) {
+    if (captions_.readStatusLine &&
+        captions_.readStatusLine(GbkFromUtf8(titleUtf8).c_str(), &level, &score)) {
         ++progress_.steps;
         progress_.level = level;
         progress_.score = score;
@@ -243,7 +223,8 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     }
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
-    if (leaveOutTitleScreen_ && captions_[id] == "Korvel") {
+    if (leaveOutHostChecks_ && captions_.checksDependOnHost &&
+        captions_.checksDependOnHost(GbkFromUtf8(shownCaptions_[id]).c_str())) {
         ++progress_.hashesLeftOut;
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "win32/host/demo/demo_session.h"
+#include "win32/host/demo/program_captions.h"
 #include "win32/host/host.h"
 #include "win32/kernel/command_line.h"
 #include "win32/report.h"
@@ -33,8 +34,11 @@ int Play(int argc, char** argv) {
     const auto runProgram = [] {
         return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
     };
+    // What a replay reads in the program's captions is the program's to say.
+    const win32::host::demo::ProgramCaptions captions = {ReadStatusCaption,
+                                                         CaptionChecksDependOnHost};
     if (commandLine.action == CommandLine::Action::Verify) {
-        return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram);
+        return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram, captions);
     }
     // 0 (no --scale) leaves the choice to the host: KORVEL_SCALE or the desktop's scale.
     win32::host::SetPresentationScale(commandLine.scale);
@@ -46,7 +50,7 @@ int Play(int argc, char** argv) {
         return win32::host::demo::RecordRun(commandLine.demoPath, runProgram);
     }
     if (commandLine.action == CommandLine::Action::Replay) {
-        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram);
+        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram, captions);
     }
     win32::host::InstallDefault();
     return runProgram();
