@@ -10,7 +10,7 @@
 #include "win32/host/demo/replaying_host.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/host/sdl/sdl_host.h"
-#include "win32/kernel/command_line.h"
+#include "win32/kernel/program_version.h"
 #include "win32/report.h"
 
 namespace win32::host::demo {

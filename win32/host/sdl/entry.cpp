@@ -5,16 +5,17 @@
 
 #include "win32/host/demo/demo_session.h"
 #include "win32/host/demo/program_captions.h"
-#include "win32/host/host.h"
-#include "win32/kernel/command_line.h"
+#include "win32/host/sdl/command_line.h"
+#include "win32/host/sdl/sdl_host.h"
+#include "win32/kernel/program_version.h"
 #include "win32/report.h"
 #include "win32/win32.h"
 
 namespace {
 
 int Play(int argc, char** argv) {
-    using win32::kernel::CommandLine;
-    const CommandLine commandLine = win32::kernel::ParseCommandLine(
+    using win32::host::sdl::CommandLine;
+    const CommandLine commandLine = win32::host::sdl::ParseCommandLine(
         {argv + (argc > 0 ? 1 : 0), static_cast<size_t>(argc > 0 ? argc - 1 : 0)},
         win32::kernel::ProgramVersion());
     switch (commandLine.action) {

@@ -8,7 +8,7 @@
 #include "win32/host/demo/recording_host.h"
 #include "win32/host/demo/replaying_host.h"
 #include "win32/host/web/web_host.h"
-#include "win32/kernel/command_line.h"
+#include "win32/kernel/program_version.h"
 
 // What the page offers (korvel_host.js).
 extern "C" {
