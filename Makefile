@@ -1,5 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Scripts that build for themselves (tests/web/run.sh) take the same number.
+export JOBS
 CMAKE_GENERATOR ?= Ninja
 
 .PHONY: play test deps deps-play build build-asan build-windows test-plain test-asan bench clean

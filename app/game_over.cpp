@@ -1,11 +1,12 @@
 // The end of a game: the game-over cue, the dialog, and the three ways on.
 #include "app/cues.h"
-#include "app/messages.h"
 #include "app/program_instance.h"
 #include "app/screens.h"
 #include "game/game_state.h"
+#include "game/messages.h"
 #include "res/resource.h"
 #include "view/dialogs.h"
+#include "view/status_line.h"
 
 // The intro at once: the posted WM_TIMER is taken before the repaint, so the intro is first
 // painted with the new food in place.
@@ -22,7 +23,7 @@ static void BackToMenu(HWND window) {
     PostMessageA(window, UM_SHOW_MENU, 0, 0);
     ResetGame();
     InvalidateRect(window, NULL, TRUE);
-    SetWindowTextA(window, "Korvel");
+    SetWindowTextA(window, TITLE_CAPTION);
 }
 
 void HandleGameOver(HWND window) {

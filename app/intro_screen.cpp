@@ -3,9 +3,9 @@
 
 #include "app/board_window.h"
 #include "app/cues.h"
-#include "app/messages.h"
 #include "app/screens.h"
 #include "game/food.h"
+#include "game/messages.h"
 #include "res/resource.h"
 
 // The ready stage. No repaint is asked for: the food shows at the next WM_PAINT. After play

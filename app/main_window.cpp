@@ -48,8 +48,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     SIZE size = MainWindowSize();
     int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    HWND window = CreateWindowExA(0, "Korvel", "Korvel", WS_CAPTION | WS_SYSMENU, x, y, size.cx,
-                                  size.cy, NULL, NULL, instance, NULL);
+    HWND window = CreateWindowExA(0, "Korvel", TITLE_CAPTION, WS_CAPTION | WS_SYSMENU, x, y,
+                                  size.cx, size.cy, NULL, NULL, instance, NULL);
     if (window == NULL) {
         // Nothing could ever end the loop without a window.
         return 0;

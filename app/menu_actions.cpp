@@ -1,8 +1,8 @@
 // What a click on each entry of the title menu does.
 #include "app/menu_actions.h"
 
-#include "app/messages.h"
 #include "app/screens.h"
+#include "game/messages.h"
 #include "res/resource.h"
 #include "view/dialogs.h"
 #include "view/menu.h"

@@ -2,9 +2,9 @@
 // are in view/menu.h; what a click does is in app/menu_actions.h.
 #include "app/cues.h"
 #include "app/menu_actions.h"
-#include "app/messages.h"
 #include "app/program_instance.h"
 #include "app/screens.h"
+#include "game/messages.h"
 #include "res/resource.h"
 #include "view/menu.h"
 

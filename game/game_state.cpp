@@ -23,7 +23,7 @@ GameState ProgramStartState() {
     return MakeProgramStartState();
 }
 
-static Direction ReverseOf(Direction heading) {
+Direction ReverseOf(Direction heading) {
     switch (heading) {
         case DIR_UP:
             return DIR_DOWN;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/messages.h"  // what the tick posts
 #include "win32/win32.h"
 
 constexpr int CELL_SIZE = 10;
@@ -39,11 +40,6 @@ struct GameState {
 constexpr CellPos START_CELL = {10, 20};
 constexpr CellPos FOOD_HIDDEN = {-10, -10};
 
-// What the tick posts to the main window, with wParam 0 and lParam 0. The program's other
-// private messages are its own (app/messages.h).
-constexpr UINT UM_GAME_OVER = WM_USER + 103;
-constexpr UINT UM_LEVEL_UP = WM_USER + 104;
-
 // The game, as it stands; program-start values until the first reset.
 extern GameState gameState;
 // The program-start values (head at (20, 20), body cells at (0, 0), heading right, length 5):
@@ -60,5 +56,7 @@ constexpr int TrailingIndex(const Serpent& serpent) {
 
 void StepGame(HWND window);
 void SteerSerpent(Direction requested);
+// The heading a steer may not turn to: the serpent's own neck.
+Direction ReverseOf(Direction heading);
 void ResetSerpent(bool keepFood);
 void ResetGame();

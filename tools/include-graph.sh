@@ -7,8 +7,14 @@
 #   tools/include-graph.sh --check   also fails (exit 1) on an arrow that runs back up the
 #                                    layers: app/ on top, view/ under it, game/ and win32/ at
 #                                    the bottom side by side (game/ may use win32/win32.h, never
-#                                    the other way), res/ (resource ids) for anyone
+#                                    the other way), res/ (resource ids) for anyone; and on a
+#                                    circle among win32/'s parts, each of which may include only
+#                                    what is below it
 set -euo pipefail
+
+# Whether --check fails on a circle among win32/'s parts: on once the parts are laid out so
+# that none is left (the seam below them all, the hosts beside them, the reset on top).
+check_part_circles=0
 cd "$(dirname "$0")/.."
 
 check=0
@@ -40,8 +46,9 @@ print_graph() {
 echo "Folders (include lines behind each arrow):"
 edges 1 game app view win32 res | print_graph
 echo
-echo "Parts of win32/ (win32 itself: win32.h, layer_state.h and report.h at its top):"
-edges 2 win32 | grep '^win32' | grep ' win32' | print_graph
+echo "Parts of win32/ (win32 itself: the headers at its top, win32.h, report.h, layer_state.h):"
+part_edges() { edges 2 win32 | grep '^win32' | grep ' win32'; }
+part_edges | print_graph
 
 if [[ $check -eq 1 ]]; then
   # The layer of each folder: an arrow may run sideways or down, never up.
@@ -58,4 +65,15 @@ if [[ $check -eq 1 ]]; then
   fi
   echo
   echo "include-graph: no arrow runs back up (app over view over game and win32; res for all)"
+  if [[ $check_part_circles -eq 1 ]]; then
+    # tsort orders the parts below-first, or names the parts of a circle.
+    if ! order=$(part_edges | sort -u | awk '{ print $2, $1 }' | tsort 2>&1 >/dev/null); then
+      echo "include-graph: the parts of win32/ include each other in a circle:" >&2
+      echo "$order" | sed -n -e 's/^tsort: -: input contains a loop:/  a circle through:/p' \
+        -e 's/^tsort: /    /p' >&2
+      exit 1
+    fi
+    echo "include-graph: no circle among win32/'s parts, from below: $(part_edges | sort -u |
+      awk '{ print $2, $1 }' | tsort | sed 's#^win32/##' | tr '\n' ' ' | sed 's/ $//')"
+  fi
 fi

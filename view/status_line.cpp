@@ -16,7 +16,7 @@ static int StatusProgress(int score) {
 
 // The longest text the format can make (three ints in full) is far below the 256 bytes.
 void UpdateStatusLine(HWND window) {
-    wsprintfA(statusText, "Korvel  第 %d 关  得分: %d  进度: %d/10", gameState.levelIndex + 1,
-              gameState.score, StatusProgress(gameState.score));
+    wsprintfA(statusText, STATUS_FORMAT, gameState.levelIndex + 1, gameState.score,
+              StatusProgress(gameState.score));
     SetWindowTextA(window, statusText);
 }

@@ -4,6 +4,7 @@
 #include "win32/gdi/gdi_state.h"
 #include "win32/report.h"
 #include "win32/user/user_state.h"
+#include "win32/winmm/winmm_state.h"
 
 namespace win32 {
 
@@ -12,6 +13,8 @@ void ResetLayerState() {
     user::ResetUserState();
     gdi::ResetGdiState();
     gdi::ForgetFonts();
+    // A sound still playing belonged to the old host.
+    winmm::ResetWinmmState();
     // A new run of the layer tells each kind of trouble again.
     ResetReports();
 }

@@ -27,11 +27,6 @@ CellPos Moved(CellPos p, Direction heading) {
     return p;
 }
 
-bool Reverse(Direction a, Direction b) {
-    return (a == DIR_UP && b == DIR_DOWN) || (a == DIR_DOWN && b == DIR_UP) ||
-           (a == DIR_LEFT && b == DIR_RIGHT) || (a == DIR_RIGHT && b == DIR_LEFT);
-}
-
 // A simple player: heads for the food by the shortest way, keeping off walls and its own body
 // where it can, and never asks for the reverse.
 Direction Pilot() {
@@ -40,7 +35,7 @@ Direction Pilot() {
     Direction best = serpent.heading;
     long bestCost = -1;
     for (Direction d : {serpent.heading, DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
-        if (Reverse(d, serpent.heading)) {
+        if (d == ReverseOf(serpent.heading)) {
             continue;
         }
         const CellPos next = Moved(serpent.cells[0], d);
@@ -74,20 +69,6 @@ const char* HeadingName(Direction d) {
 
 Direction Perpendicular(Direction d) {
     return d == DIR_UP || d == DIR_DOWN ? DIR_LEFT : DIR_UP;
-}
-
-Direction ReverseOf(Direction d) {
-    switch (d) {
-        case DIR_UP:
-            return DIR_DOWN;
-        case DIR_DOWN:
-            return DIR_UP;
-        case DIR_LEFT:
-            return DIR_RIGHT;
-        case DIR_RIGHT:
-            return DIR_LEFT;
-    }
-    return d;
 }
 
 bool Posted(const char* message) {

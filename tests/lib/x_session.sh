@@ -265,9 +265,17 @@ frame_checks() {
 
 # --- The program's screen facts and the screenshot reader ---------------------------------------
 
-# Built with the program (build/tests/screen, or KORVEL_SCREEN_TOOLS): screen_facts.sh holds the
-# colours, the title's place and each menu entry's point and frame, from view/'s tables.
-KORVEL_SCREEN_TOOLS=${KORVEL_SCREEN_TOOLS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tests/screen}
+# Built with the program (KORVEL_SCREEN_TOOLS, which CTest sets to its own build's; else the
+# build folder of the program under test, the script's first argument; else build/):
+# screen_facts.sh holds the colours, the title's place and each menu entry's point and frame,
+# from view/'s tables.
+if [ -z "${KORVEL_SCREEN_TOOLS:-}" ]; then
+    if [ -n "${1:-}" ] && [ -f "$1" ] && [ -d "$(dirname "$1")/tests/screen" ]; then
+        KORVEL_SCREEN_TOOLS=$(cd "$(dirname "$1")/tests/screen" && pwd)
+    else
+        KORVEL_SCREEN_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tests/screen
+    fi
+fi
 SCREEN_PIXELS=$KORVEL_SCREEN_TOOLS/screen_pixels
 if [ ! -r "$KORVEL_SCREEN_TOOLS/screen_facts.sh" ] || [ ! -x "$SCREEN_PIXELS" ]; then
     echo "FAIL: no screen facts or screen_pixels in $KORVEL_SCREEN_TOOLS (make build)"

@@ -1,6 +1,7 @@
 // The status line in the caption: level, score and progress, as code page 936 bytes.
 #include "view/status_line.h"
 #include "program_test.h"
+#include "win32/host/demo/program_captions.h"
 #include "window_fixture.h"
 
 namespace program_test {
@@ -36,6 +37,12 @@ TEST_P(StatusLineTest, TheCaptionShowsLevelScoreAndProgress) {
     const std::string expected = StatusBytes(c.level, c.score, c.progress);
     EXPECT_EQ(std::string(caption, length > 0 ? length : 0), expected);
     EXPECT_EQ(std::string(statusText), expected);
+    // What a demo replay reads back from it (app/demo_captions.cpp).
+    int level = 0, score = 0;
+    EXPECT_TRUE(ReadStatusCaption(caption, &level, &score));
+    EXPECT_EQ(level, c.level);
+    EXPECT_EQ(score, c.score);
+    EXPECT_FALSE(CaptionChecksDependOnHost(caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, StatusLineTest,
@@ -43,6 +50,16 @@ INSTANTIATE_TEST_SUITE_P(Scores, StatusLineTest,
                                            StatusCase{1, 100, 2, 0}, StatusCase{9, 990, 10, 9},
                                            StatusCase{9, 1000, 10, 0},
                                            StatusCase{9, 1230, 10, 23}));
+
+TEST(DemoCaptionsTest, OnlyTheStatusLineReadsAsOneAndOnlyTheTitleDependsOnTheHost) {
+    for (const char* other : {"Korvel", "", "Korvel  ", "GAME OVER !", "Korvel  1 2"}) {
+        int level = -1, score = -1;
+        EXPECT_FALSE(ReadStatusCaption(other, &level, &score)) << other;
+    }
+    EXPECT_TRUE(CaptionChecksDependOnHost("Korvel"));
+    EXPECT_FALSE(CaptionChecksDependOnHost("Korvel  "));
+    EXPECT_FALSE(CaptionChecksDependOnHost("GAME OVER !"));
+}
 
 TEST(StatusBytesTest, TheExpectedTextIsCodePage936) {
     // "第" is B5 DA in code page 936, not the three bytes of UTF-8.

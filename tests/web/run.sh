@@ -7,6 +7,7 @@
 # (asyncify_lists_test.sh); and demos: the corpus replayed on the page, a run recorded there
 # verified by the desktop's korvel (demo_test.js).
 # usage: run.sh REFERENCE_FRAMES_TOOL KORVEL  exit 77: skipped (emscripten or chromium missing)
+# JOBS: how many compilers the page's build runs at once (default: every core).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -27,7 +28,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "web_page: building the page in $build"
 if ! { emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" -j "$(nproc)"; } >"$work/build.log" 2>&1; then
+       cmake --build "$build" -j "${JOBS:-$(nproc)}"; } >"$work/build.log" 2>&1; then
   tail -40 "$work/build.log" >&2
   echo "web_page: the web build failed" >&2
   exit 1

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "tests/win32/dialog_test_support.h"
 #include "win32/kernel/embedded_resources.h"
+#include "win32/kernel/program_version.h"
 #include "win32/kernel/resources.h"
 
 namespace {
@@ -251,6 +252,11 @@ TEST(Resources, HandlesDoNotRunOutAcrossManyReplacedFiles) {
     EXPECT_EQ(
         std::string_view(static_cast<const char*>(LockResource(LoadResource(nullptr, found))), 4),
         "data");
+}
+
+// The version comes from the program's own version resource (FILEVERSION 1, 0, 0, 1).
+TEST(ProgramVersion, ComesFromTheVersionResource) {
+    EXPECT_EQ(win32::kernel::ProgramVersion(), "1.0.0.1");
 }
 
 }  // namespace

@@ -21,24 +21,6 @@ using win32::host::InputEvent;
 using win32::host::SurfaceId;
 using win32::host::SurfaceSpec;
 
-SurfaceSpec SetupOf(int width, int height) {
-    SurfaceSpec setup;
-    setup.titleUtf8 = "Korvel";
-    setup.clientWidth = width;
-    setup.clientHeight = height;
-    return setup;
-}
-
-std::uint32_t Shown(SurfaceId id, int x, int y) {
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, sizeof pixel);
-    std::uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
-}
-
 class SdlFaultsTest : public testing::Test {
 protected:
     void SetUp() override {

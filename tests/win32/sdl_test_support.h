@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -109,6 +110,35 @@ inline Recording ReadRecording(const std::string& path) {
                                       static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
     }
     return recording;
+}
+
+// A decorated top-level surface's setup; the title in UTF-8 whatever the tests' execution
+// character set (GBK, like the game's).
+inline const std::string kTitle(reinterpret_cast<const char*>(u8"Korvel 第 1 关"));
+
+inline win32::host::SurfaceSpec SetupOf(int x, int y, int w, int h, bool decorated = true) {
+    win32::host::SurfaceSpec setup;
+    setup.titleUtf8 = kTitle;
+    setup.clientX = x;
+    setup.clientY = y;
+    setup.clientWidth = w;
+    setup.clientHeight = h;
+    setup.decorated = decorated;
+    return setup;
+}
+inline win32::host::SurfaceSpec SetupOf(int width, int height) {
+    return SetupOf(0, 0, width, height);
+}
+
+// The window's pixels as 0x00RRGGBB, read back from its SDL window surface.
+inline std::uint32_t Shown(win32::host::SurfaceId id, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, sizeof pixel);
+    std::uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
 }
 
 }  // namespace sdl_test

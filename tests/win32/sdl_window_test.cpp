@@ -20,31 +20,6 @@ using win32::host::SurfaceSpec;
 
 using Kind = InputEvent::Kind;
 
-// UTF-8 whatever the tests' execution character set (GBK, like the game's).
-const std::string kTitle(reinterpret_cast<const char*>(u8"Korvel 第 1 关"));
-
-SurfaceSpec SetupOf(int x, int y, int w, int h, bool decorated = true) {
-    SurfaceSpec setup;
-    setup.titleUtf8 = kTitle;
-    setup.clientX = x;
-    setup.clientY = y;
-    setup.clientWidth = w;
-    setup.clientHeight = h;
-    setup.decorated = decorated;
-    return setup;
-}
-
-// The window's pixels as 0x00RRGGBB, read back from its SDL window surface.
-std::uint32_t Shown(SurfaceId id, int x, int y) {
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, sizeof pixel);
-    std::uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-    return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
-}
-
 // The next event the host hands out, skipping what the dummy display says by itself.
 std::optional<InputEvent> NextInput(SdlHost& host) {
     return host.WaitForInput(host.Now() + 500 * kMillisecond);

@@ -148,6 +148,18 @@ TEST(PlaySound, NoStopLeavesAPlayingSoundAlone) {
     EXPECT_EQ(host.SoundLog().back().resourceId, IDW_EAT);
 }
 
+// The loop belonged to the host that was removed: a new host (which may well sit at the old
+// one's address) plays nothing, so SND_NOSTOP has nothing to leave alone.
+TEST(PlaySound, ANewHostHearsNoSoundOfTheOldOne) {
+    InstallHeadless();
+    ASSERT_EQ(PlaySoundA(Sound(IDW_MENU_MUSIC), Module(), kLoop), TRUE);
+    win32::host::Uninstall();
+    auto& host = InstallHeadless();
+    EXPECT_EQ(PlaySoundA(Sound(IDW_EAT), Module(), kCue | SND_NOSTOP), TRUE);
+    ASSERT_EQ(host.SoundLog().size(), 1u);
+    EXPECT_EQ(host.SoundLog()[0].resourceId, IDW_EAT);
+}
+
 TEST(PlaySound, AWavImageInMemoryPlays) {
     auto& host = InstallHeadless();
     HRSRC resource = FindResourceA(Module(), Sound(IDW_EAT), "WAVE");

@@ -147,20 +147,12 @@ public:
     virtual bool OpenUrl(const std::string& url) = 0;
 };
 
-// The host in force. The program's main() installs the SDL host; tests install a headless one.
+// The host in force. The program's main() installs its host (sdl/, web/); tests install a
+// headless one.
 Host& Current();
 bool Installed();
 void Install(std::unique_ptr<Host> host);
 // Removes the host (tests, between cases).
 void Uninstall();
-
-// Installs the program's real host (SDL2); main() calls it before WinMain.
-// On failure (no display) it says why on one line (win32/report.h) and exits with code 1.
-void InstallDefault();
-
-// The real host shows every window `factor` times its size on the display (1 to 4), pixels
-// kept crisp; the layer sees no difference. Out of range (0): chosen by the host, from
-// KORVEL_SCALE or else the desktop's scale. main() sets it (--scale) before InstallDefault.
-void SetPresentationScale(int factor);
 
 }  // namespace win32::host

@@ -9,16 +9,23 @@
 #include "win32/user/window_internal.h"
 #include "win32/win32.h"
 #include "win32/winmm/wav_format.h"
+#include "win32/winmm/winmm_state.h"
 
 namespace win32::winmm {
+
+WinmmState& State() {
+    static WinmmState state;
+    return state;
+}
+
+void ResetWinmmState() {
+    State() = WinmmState();
+}
+
 namespace {
 
-// When the last sound handed to the host ends, on that host's clock (for SND_NOSTOP).
-host::Time playingUntil = std::numeric_limits<host::Time>::min();
-const host::Host* playingOn = nullptr;
-
 bool SoundPlaying(host::Host& host) {
-    return playingOn == &host && host.Now() < playingUntil;
+    return host.Now() < State().playingUntil;
 }
 
 std::span<const std::uint8_t> WaveResource(HMODULE module, LPCSTR name) {
@@ -70,7 +77,7 @@ BOOL Stop(host::Host& host, DWORD flags) {
     request.mode = host::SoundRequest::Mode::Stop;
     request.flags = flags;
     HandToHost(host, request);
-    playingUntil = std::numeric_limits<host::Time>::min();
+    State().playingUntil = std::numeric_limits<host::Time>::min();
     return TRUE;
 }
 
@@ -124,7 +131,7 @@ BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags) {
     }
     const host::Time started = host.Now();
     const bool played = HandToHost(host, request);
-    playingOn = &host;
+    host::Time& playingUntil = State().playingUntil;
     switch (request.mode) {
         case host::SoundRequest::Mode::Loop:
             playingUntil = played ? std::numeric_limits<host::Time>::max()

@@ -10,7 +10,7 @@
 #include "win32/host/demo/replaying_host.h"
 #include "win32/host/headless/headless_host.h"
 #include "win32/host/sdl/sdl_host.h"
-#include "win32/kernel/command_line.h"
+#include "win32/kernel/program_version.h"
 #include "win32/report.h"
 
 namespace win32::host::demo {
@@ -31,17 +31,18 @@ std::unique_ptr<Host> OpenRealHost() {
 }
 
 int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
-           const std::function<int()>& runProgram) {
+           const std::function<int()>& runProgram, const ProgramCaptions& captions) {
     Header header;
     std::unique_ptr<Reader> reader = OpenDemo(path, &header);
     if (!reader) {
         return 1;
     }
-    auto host = std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace);
+    auto host =
+        std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace, captions);
     ReplayingHost& replaying = *host;
     replaying.RecordedOn(header.hostName);
     if (!DrawTextAlike(header.hostName, "sdl")) {
-        replaying.LeaveOutTitleScreen();
+        replaying.LeaveOutHostChecks();
     }
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
@@ -76,17 +77,19 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     return exitCode;
 }
 
-int ReplayRun(const std::string& path, const std::function<int()>& runProgram) {
+int ReplayRun(const std::string& path, const std::function<int()>& runProgram,
+              const ProgramCaptions& captions) {
     // The demo is read before the window opens: a bad file opens none.
     OpenDemo(path);
-    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram);
+    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram, captions);
 }
 
-int VerifyRun(const std::string& path, const std::function<int()>& runProgram) {
+int VerifyRun(const std::string& path, const std::function<int()>& runProgram,
+              const ProgramCaptions& captions) {
     HeadlessOptions options;
     options.logLimit = 256;  // a long demo keeps flat memory
     return Replay(path, std::make_unique<HeadlessHost>(options), ReplayPace::AsFastAsItGoes,
-                  runProgram);
+                  runProgram, captions);
 }
 
 }  // namespace win32::host::demo

@@ -14,9 +14,9 @@ Record Of(RecordKind kind) {
 }  // namespace
 
 RecordingHost::RecordingHost(std::unique_ptr<Host> inner, std::unique_ptr<Writer> writer)
-    : inner_(std::move(inner)), writer_(std::move(writer)) {
+    : ForwardingHost(std::move(inner)), writer_(std::move(writer)) {
     writer_->Flush();  // the header is in the file before the window opens
-    lastFlush_ = inner_->Now();
+    lastFlush_ = Inner().Now();
 }
 
 bool RecordingHost::Finish(int exitCode) {
@@ -24,7 +24,7 @@ bool RecordingHost::Finish(int exitCode) {
 }
 
 void RecordingHost::FlushBeforeWaiting(std::optional<Time> until) {
-    const Time now = inner_->Now();
+    const Time now = Inner().Now();
     const Time due = lastFlush_ + kFlushInterval;
     if (now >= due || !until || *until > due) {
         writer_->Flush();
@@ -33,7 +33,7 @@ void RecordingHost::FlushBeforeWaiting(std::optional<Time> until) {
 }
 
 Time RecordingHost::Now() {
-    Time now = ToRecordedTime(inner_->Now());
+    Time now = ToRecordedTime(Inner().Now());
     // A demo's times never run backwards, whatever the clock underneath does.
     if (timeSeen_ && now < lastTime_) {
         now = lastTime_;
@@ -51,14 +51,14 @@ Time RecordingHost::Now() {
 
 std::int64_t RecordingHost::WallClockSeconds() {
     Record r = Of(RecordKind::WallClock);
-    r.value = inner_->WallClockSeconds();
+    r.value = Inner().WallClockSeconds();
     writer_->Add(r);
     return r.value;
 }
 
 std::optional<InputEvent> RecordingHost::WaitForInput(std::optional<Time> deadline) {
     FlushBeforeWaiting(deadline);
-    std::optional<InputEvent> event = inner_->WaitForInput(deadline);
+    std::optional<InputEvent> event = Inner().WaitForInput(deadline);
     if (!event) {
         writer_->Add(Of(RecordKind::NoInput));
         return event;
@@ -70,12 +70,12 @@ std::optional<InputEvent> RecordingHost::WaitForInput(std::optional<Time> deadli
 }
 
 void RecordingHost::Block(Time duration) {
-    FlushBeforeWaiting(inner_->Now() + duration);
-    inner_->Block(duration);
+    FlushBeforeWaiting(Inner().Now() + duration);
+    Inner().Block(duration);
 }
 
 SIZE RecordingHost::ScreenSize() {
-    const SIZE size = inner_->ScreenSize();
+    const SIZE size = Inner().ScreenSize();
     Record r = Of(RecordKind::ScreenSize);
     r.x = size.cx;
     r.y = size.cy;
@@ -84,7 +84,7 @@ SIZE RecordingHost::ScreenSize() {
 }
 
 POINT RecordingHost::CursorPosition() {
-    const POINT point = inner_->CursorPosition();
+    const POINT point = Inner().CursorPosition();
     Record r = Of(RecordKind::Cursor);
     r.x = point.x;
     r.y = point.y;
@@ -93,23 +93,11 @@ POINT RecordingHost::CursorPosition() {
 }
 
 SurfaceId RecordingHost::CreateSurface(const SurfaceSpec& setup) {
-    const SurfaceId id = inner_->CreateSurface(setup);
+    const SurfaceId id = Inner().CreateSurface(setup);
     Record r = Of(RecordKind::SurfaceCreated);
     r.value = id;
     writer_->Add(r);
     return id;
-}
-
-void RecordingHost::DestroySurface(SurfaceId id) {
-    inner_->DestroySurface(id);
-}
-
-void RecordingHost::ShowSurface(SurfaceId id, bool visible) {
-    inner_->ShowSurface(id, visible);
-}
-
-void RecordingHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
-    inner_->MoveSurface(id, clientX, clientY);
 }
 
 void RecordingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
@@ -117,16 +105,7 @@ void RecordingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     r.surface = id;
     r.text = titleUtf8;
     writer_->Add(r);
-    inner_->SetSurfaceTitle(id, titleUtf8);
-}
-
-void RecordingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
-                                   std::span<const std::uint32_t> pixels) {
-    inner_->SetSurfaceIcon(id, width, height, pixels);
-}
-
-void RecordingHost::RaiseSurface(SurfaceId id) {
-    inner_->RaiseSurface(id);
+    Inner().SetSurfaceTitle(id, titleUtf8);
 }
 
 void RecordingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
@@ -144,12 +123,12 @@ void RecordingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
 
 void RecordingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
     CheckPixels(id, pixels);
-    inner_->Present(id, pixels, changed);
+    Inner().Present(id, pixels, changed);
 }
 
 void RecordingHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     CheckPixels(id, pixels);
-    inner_->PresentParts(id, pixels, parts);
+    Inner().PresentParts(id, pixels, parts);
 }
 
 bool RecordingHost::PlaySound(const SoundRequest& request) {
@@ -157,9 +136,9 @@ bool RecordingHost::PlaySound(const SoundRequest& request) {
     r.resourceId = request.resourceId;
     r.mode = request.mode;
     if (request.mode == SoundRequest::Mode::Sync) {
-        FlushBeforeWaiting(inner_->Now() + request.length);
+        FlushBeforeWaiting(Inner().Now() + request.length);
     }
-    r.succeeded = inner_->PlaySound(request);
+    r.succeeded = Inner().PlaySound(request);
     writer_->Add(r);
     return r.succeeded;
 }
@@ -167,7 +146,7 @@ bool RecordingHost::PlaySound(const SoundRequest& request) {
 bool RecordingHost::OpenUrl(const std::string& url) {
     Record r = Of(RecordKind::Url);
     r.text = url;
-    r.succeeded = inner_->OpenUrl(url);
+    r.succeeded = Inner().OpenUrl(url);
     writer_->Add(r);
     return r.succeeded;
 }

@@ -1,16 +1,17 @@
 // A host that records: it wraps the real host, hands the program whatever the real host answers
 // (times rounded down to milliseconds, the unit a demo keeps) and writes each answer to the
 // demo, with checks of what the program shows: each caption, the window's pixels now and then.
+// Every other call goes to the real host as it is.
 #pragma once
 
 #include <memory>
 
 #include "win32/host/demo/demo_format.h"
-#include "win32/host/host.h"
+#include "win32/host/demo/forwarding_host.h"
 
 namespace win32::host::demo {
 
-class RecordingHost final : public Host {
+class RecordingHost final : public ForwardingHost {
 public:
     RecordingHost(std::unique_ptr<Host> inner, std::unique_ptr<Writer> writer);
 
@@ -26,15 +27,8 @@ public:
     void Block(Time duration) override;
     SIZE ScreenSize() override;
     POINT CursorPosition() override;
-    bool ScreenLimitsWindows() override { return inner_->ScreenLimitsWindows(); }
     SurfaceId CreateSurface(const SurfaceSpec& setup) override;
-    void DestroySurface(SurfaceId id) override;
-    void ShowSurface(SurfaceId id, bool visible) override;
-    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
     void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
-    void SetSurfaceIcon(SurfaceId id, int width, int height,
-                        std::span<const std::uint32_t> pixels) override;
-    void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;
@@ -45,7 +39,6 @@ private:
     void FlushBeforeWaiting(std::optional<Time> until);
     void CheckPixels(SurfaceId id, const Surface& pixels);
 
-    std::unique_ptr<Host> inner_;
     std::unique_ptr<Writer> writer_;
     Time lastFlush_ = 0;  // on the inner host's clock
     Time lastTime_ = 0;   // the last time handed to the program

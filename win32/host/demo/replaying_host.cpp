@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win32/kernel/codepage.h"
 #include "win32/report.h"
 
 namespace win32::host::demo {
@@ -18,24 +19,6 @@ constexpr bool kOnlyWaitsWait = true;
 #else
 constexpr bool kOnlyWaitsWait = false;
 #endif
-
-// Reads the decimal number right after `label` in `text`.
-bool NumberAfter(const std::string& text, const std::string& label, int& out) {
-    const std::size_t at = text.find(label);
-    if (at == std::string::npos) {
-        return false;
-    }
-    std::size_t i = at + label.size();
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') {
-        return false;
-    }
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100'000'000; ++i) {
-        value = value * 10 + (text[i] - '0');
-    }
-    out = static_cast<int>(value);
-    return true;
-}
 
 const char* EndingOf(const ReplayProgress& p) {
     if (!p.inputSeen) {
@@ -57,17 +40,13 @@ bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn)
     return (recordedOn == "web") == (replayedOn == "web");
 }
 
-bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
-    return captionUtf8.starts_with("Korvel  ") && NumberAfter(captionUtf8, "第 ", level) &&
-           NumberAfter(captionUtf8, "得分: ", score);
-}
-
 ReplayingHost::ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader,
-                             std::string demoName, ReplayPace pace)
-    : inner_(std::move(inner)),
+                             std::string demoName, ReplayPace pace, ProgramCaptions captions)
+    : ForwardingHost(std::move(inner)),
       reader_(std::move(reader)),
       demoName_(std::move(demoName)),
-      pace_(pace) {}
+      pace_(pace),
+      captions_(captions) {}
 
 std::string ReplayingHost::Where() const {
     char text[96];
@@ -86,7 +65,7 @@ void ReplayingHost::Stop(const std::string& line, int exitCode) {
     Report(Trouble::DemoStopped, demoName_ + ": " + line);
     // The windows stay as they are until the player closes them.
     for (;;) {
-        const std::optional<InputEvent> event = inner_->WaitForInput(std::nullopt);
+        const std::optional<InputEvent> event = Inner().WaitForInput(std::nullopt);
         if (event && (event->kind == InputEvent::Kind::CloseRequest ||
                       event->kind == InputEvent::Kind::QuitRequest)) {
             std::exit(exitCode);
@@ -141,8 +120,8 @@ void ReplayingHost::PaceTo(Time recorded) {
         return;
     }
     const Time target = realStart_ + (recorded - progress_.firstTime);
-    while (inner_->Now() < target) {
-        const std::optional<InputEvent> event = inner_->WaitForInput(target);
+    while (Inner().Now() < target) {
+        const std::optional<InputEvent> event = Inner().WaitForInput(target);
         if (event && (event->kind == InputEvent::Kind::CloseRequest ||
                       event->kind == InputEvent::Kind::QuitRequest)) {
             std::exit(0);
@@ -156,7 +135,7 @@ Time ReplayingHost::Now() {
         progress_.timeSeen = true;
         progress_.firstTime = r.time;
         nextPixelCheck_ = r.time;
-        realStart_ = inner_->Now();
+        realStart_ = Inner().Now();
     }
     progress_.lastTime = r.time;
     if (!kOnlyWaitsWait) {
@@ -205,7 +184,7 @@ POINT ReplayingHost::CursorPosition() {
     return POINT{r.x, r.y};
 }
 
-SurfaceId ReplayingHost::Inner(SurfaceId recorded) const {
+SurfaceId ReplayingHost::InnerSurface(SurfaceId recorded) {
     const auto found = surfaces_.find(recorded);
     return found == surfaces_.end() ? 0 : found->second;
 }
@@ -216,29 +195,15 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
     if (surfaces_.contains(recorded)) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
-    surfaces_[recorded] = inner_->CreateSurface(setup);
-    captions_[recorded] = setup.titleUtf8;
+    surfaces_[recorded] = Inner().CreateSurface(setup);
+    shownCaptions_[recorded] = setup.titleUtf8;
     return recorded;
 }
 
 void ReplayingHost::DestroySurface(SurfaceId id) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->DestroySurface(inner);
-    }
+    ForwardingHost::DestroySurface(id);
     surfaces_.erase(id);
-    captions_.erase(id);
-}
-
-void ReplayingHost::ShowSurface(SurfaceId id, bool visible) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->ShowSurface(inner, visible);
-    }
-}
-
-void ReplayingHost::MoveSurface(SurfaceId id, int clientX, int clientY) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->MoveSurface(inner, clientX, clientY);
-    }
+    shownCaptions_.erase(id);
 }
 
 void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) {
@@ -246,29 +211,15 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     if (r.text != titleUtf8.substr(0, kMaxCaption) || r.surface != id) {
         Drift("the caption \"" + titleUtf8 + "\" where the recording has \"" + r.text + "\"");
     }
-    captions_[id] = titleUtf8;
+    shownCaptions_[id] = titleUtf8;
     int level = 0, score = 0;
-    if (ParseStatusLine(titleUtf8, level, score)) {
+    if (captions_.readStatusLine &&
+        captions_.readStatusLine(GbkFromUtf8(titleUtf8).c_str(), &level, &score)) {
         ++progress_.steps;
         progress_.level = level;
         progress_.score = score;
     }
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->SetSurfaceTitle(inner, titleUtf8);
-    }
-}
-
-void ReplayingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
-                                   std::span<const std::uint32_t> pixels) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->SetSurfaceIcon(inner, width, height, pixels);
-    }
-}
-
-void ReplayingHost::RaiseSurface(SurfaceId id) {
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->RaiseSurface(inner);
-    }
+    ForwardingHost::SetSurfaceTitle(id, titleUtf8);
 }
 
 void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
@@ -277,7 +228,8 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     }
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
-    if (leaveOutTitleScreen_ && captions_[id] == "Korvel") {
+    if (leaveOutHostChecks_ && captions_.checksDependOnHost &&
+        captions_.checksDependOnHost(GbkFromUtf8(shownCaptions_[id]).c_str())) {
         ++progress_.hashesLeftOut;
         return;
     }
@@ -293,16 +245,12 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
 
 void ReplayingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
     CheckPixels(id, pixels);
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->Present(inner, pixels, changed);
-    }
+    ForwardingHost::Present(id, pixels, changed);
 }
 
 void ReplayingHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) {
     CheckPixels(id, pixels);
-    if (const SurfaceId inner = Inner(id)) {
-        inner_->PresentParts(inner, pixels, parts);
-    }
+    ForwardingHost::PresentParts(id, pixels, parts);
 }
 
 bool ReplayingHost::PlaySound(const SoundRequest& request) {
@@ -313,7 +261,7 @@ bool ReplayingHost::PlaySound(const SoundRequest& request) {
     if (r.resourceId != request.resourceId || r.mode != request.mode) {
         Drift(Describe(now) + " where the recording has " + Describe(r));
     }
-    inner_->PlaySound(request);
+    Inner().PlaySound(request);
     return r.succeeded;
 }
 
@@ -324,7 +272,7 @@ bool ReplayingHost::OpenUrl(const std::string& url) {
     }
     // A replay shows the run; it does not open the player's browser again.
     if (pace_ == ReplayPace::AsFastAsItGoes) {
-        inner_->OpenUrl(url);
+        Inner().OpenUrl(url);
     }
     return r.succeeded;
 }

@@ -14,7 +14,8 @@
 #include <string>
 
 #include "win32/host/demo/demo_format.h"
-#include "win32/host/host.h"
+#include "win32/host/demo/forwarding_host.h"
+#include "win32/host/demo/program_captions.h"
 
 namespace win32::host::demo {
 
@@ -25,7 +26,7 @@ enum class ReplayPace {
 
 // What the replay has seen so far, for its closing line.
 struct ReplayProgress {
-    std::int64_t steps = 0;  // status-line captions: one per game step
+    std::int64_t steps = 0;  // status-line captions: one per game step (ProgramCaptions)
     int level = 0;           // from the last status line (0: none yet)
     int score = 0;
     Time firstTime = 0;
@@ -33,7 +34,7 @@ struct ReplayProgress {
     bool timeSeen = false;
     InputEvent::Kind lastInput = InputEvent::Kind::MouseMove;
     bool inputSeen = false;
-    int hashesLeftOut = 0;  // title-screen pixel checks not compared (see LeaveOutTitleScreen)
+    int hashesLeftOut = 0;  // host-dependent pixel checks not compared (LeaveOutHostChecks)
 };
 
 // Whether the two hosts (a demo header's `hostName`) draw text alike. The page's FreeType runs
@@ -41,22 +42,21 @@ struct ReplayProgress {
 // antialiased edge pixels come out one level apart from the desktop's.
 bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn);
 
-// "Korvel  第 3 关  得分: 230  进度: 3/10" gives level 3, score 230; false for other captions.
-bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score);
-
-class ReplayingHost final : public Host {
+class ReplayingHost final : public ForwardingHost {
 public:
+    // `captions` reads the program's captions for the closing line's steps, level and score
+    // (none read without it).
     ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader, std::string demoName,
-                  ReplayPace pace);
+                  ReplayPace pace, ProgramCaptions captions = {});
 
     // WinMain returned `exitCode`: checks it against the demo's end, prints the closing line of
     // a verification, and returns the exit code the program should end with.
     int Finish(int exitCode);
     const ReplayProgress& Progress() const { return progress_; }
     // For a demo from a host that draws text otherwise: the pixel checks of a window whose
-    // caption is the title's ("Korvel": the title screen and the intro board) are read but not
+    // caption the program says depends on the host (ProgramCaptions) are read but not
     // compared, and counted. Every other check still counts.
-    void LeaveOutTitleScreen() { leaveOutTitleScreen_ = true; }
+    void LeaveOutHostChecks() { leaveOutHostChecks_ = true; }
     // The host the demo was recorded on (its header's `hostName`), whose answers the replay
     // gives where a call is a property of the host rather than a recorded read.
     void RecordedOn(const std::string& hostName) { recordedOn_ = hostName; }
@@ -70,12 +70,7 @@ public:
     bool ScreenLimitsWindows() override;
     SurfaceId CreateSurface(const SurfaceSpec& setup) override;
     void DestroySurface(SurfaceId id) override;
-    void ShowSurface(SurfaceId id, bool visible) override;
-    void MoveSurface(SurfaceId id, int clientX, int clientY) override;
     void SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) override;
-    void SetSurfaceIcon(SurfaceId id, int width, int height,
-                        std::span<const std::uint32_t> pixels) override;
-    void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;
@@ -90,10 +85,10 @@ private:
     [[noreturn]] void StopAtReaderProblem(ReadStatus status);
     void PaceTo(Time recorded);
     void CheckPixels(SurfaceId id, const Surface& pixels);
-    SurfaceId Inner(SurfaceId recorded) const;
+    // The inner host's surface for a recorded id (0: none).
+    SurfaceId InnerSurface(SurfaceId recorded) override;
     std::string Where() const;
 
-    std::unique_ptr<Host> inner_;
     std::unique_ptr<Reader> reader_;
     std::string demoName_;
     ReplayPace pace_;
@@ -101,9 +96,10 @@ private:
     ReplayProgress progress_;
     Time nextPixelCheck_ = 0;
     Time realStart_ = 0;  // the inner clock when the first recorded time was given
-    bool leaveOutTitleScreen_ = false;
+    ProgramCaptions captions_;
+    bool leaveOutHostChecks_ = false;
     std::string recordedOn_;
-    std::map<SurfaceId, std::string> captions_;  // recorded id -> its caption now
+    std::map<SurfaceId, std::string> shownCaptions_;  // recorded id -> its caption now (UTF-8)
 };
 
 }  // namespace win32::host::demo

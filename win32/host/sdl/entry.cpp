@@ -4,16 +4,18 @@
 #include <cstdlib>
 
 #include "win32/host/demo/demo_session.h"
-#include "win32/host/host.h"
-#include "win32/kernel/command_line.h"
+#include "win32/host/demo/program_captions.h"
+#include "win32/host/sdl/command_line.h"
+#include "win32/host/sdl/sdl_host.h"
+#include "win32/kernel/program_version.h"
 #include "win32/report.h"
 #include "win32/win32.h"
 
 namespace {
 
 int Play(int argc, char** argv) {
-    using win32::kernel::CommandLine;
-    const CommandLine commandLine = win32::kernel::ParseCommandLine(
+    using win32::host::sdl::CommandLine;
+    const CommandLine commandLine = win32::host::sdl::ParseCommandLine(
         {argv + (argc > 0 ? 1 : 0), static_cast<size_t>(argc > 0 ? argc - 1 : 0)},
         win32::kernel::ProgramVersion());
     switch (commandLine.action) {
@@ -33,8 +35,11 @@ int Play(int argc, char** argv) {
     const auto runProgram = [] {
         return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
     };
+    // What a replay reads in the program's captions is the program's to say.
+    const win32::host::demo::ProgramCaptions captions = {ReadStatusCaption,
+                                                         CaptionChecksDependOnHost};
     if (commandLine.action == CommandLine::Action::Verify) {
-        return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram);
+        return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram, captions);
     }
     // 0 (no --scale) leaves the choice to the host: KORVEL_SCALE or the desktop's scale.
     win32::host::SetPresentationScale(commandLine.scale);
@@ -46,7 +51,7 @@ int Play(int argc, char** argv) {
         return win32::host::demo::RecordRun(commandLine.demoPath, runProgram);
     }
     if (commandLine.action == CommandLine::Action::Replay) {
-        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram);
+        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram, captions);
     }
     win32::host::InstallDefault();
     return runProgram();

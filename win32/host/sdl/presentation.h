@@ -9,13 +9,10 @@
 #include <span>
 #include <string_view>
 
-#include "win32/kernel/command_line.h"
+// The scales a person may give, and how they are read: the command line's.
+#include "win32/host/sdl/command_line.h"
 
 namespace win32::host::sdl {
-
-// The scales a person may give, and how they are read: the command line's (kernel/).
-using kernel::kLargestScale;
-using kernel::ParseScale;
 
 // The desktop's scale from an X resource database (its Xft.dpi, 96 per unit, the nearest whole
 // factor with a half rounding down, at most kLargestScale); nullopt without a usable Xft.dpi.

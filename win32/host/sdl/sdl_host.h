@@ -166,4 +166,13 @@ private:
     sdl::UrlOpener urls_;
 };
 
+// Installs the program's real host; main() calls it before WinMain. On failure (no display)
+// it says why on one line (win32/report.h) and exits with code 1.
+void InstallDefault();
+
+// The real host shows every window `factor` times its size on the display (1 to 4), pixels
+// kept crisp; the layer sees no difference. Out of range (0): chosen by the host, from
+// KORVEL_SCALE or else the desktop's scale. main() sets it (--scale) before InstallDefault.
+void SetPresentationScale(int factor);
+
 }  // namespace win32::host

@@ -9,10 +9,12 @@
 extern "C" void korvel_program_ended(int exitCode);
 
 int main() {
-    const int exitCode = win32::host::web::RunInPage([] {
-        char commandLine[] = "";
-        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
-    });
+    const int exitCode = win32::host::web::RunInPage(
+        [] {
+            char commandLine[] = "";
+            return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+        },
+        {ReadStatusCaption, CaptionChecksDependOnHost});
     korvel_program_ended(exitCode);
     return exitCode;
 }

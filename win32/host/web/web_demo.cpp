@@ -8,7 +8,7 @@
 #include "win32/host/demo/recording_host.h"
 #include "win32/host/demo/replaying_host.h"
 #include "win32/host/web/web_host.h"
-#include "win32/kernel/command_line.h"
+#include "win32/kernel/program_version.h"
 
 // What the page offers (korvel_host.js).
 extern "C" {
@@ -28,19 +28,21 @@ ssize_t WriteToPage(void*, const char* bytes, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-int Replay(const std::string& path, const std::function<int()>& runProgram) {
+int Replay(const std::string& path, const std::function<int()>& runProgram,
+           const demo::ProgramCaptions& captions) {
     demo::Header header;
     std::unique_ptr<demo::Reader> reader = demo::OpenDemo(path, &header);
     if (!reader) {
         return 1;  // the page shows the line
     }
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    auto host = std::make_unique<demo::ReplayingHost>(
-        std::make_unique<WebHost>(), std::move(reader), name, demo::ReplayPace::AsRecorded);
+    auto host =
+        std::make_unique<demo::ReplayingHost>(std::make_unique<WebHost>(), std::move(reader), name,
+                                              demo::ReplayPace::AsRecorded, captions);
     demo::ReplayingHost& replaying = *host;
     replaying.RecordedOn(header.hostName);
     if (!demo::DrawTextAlike(header.hostName, "web")) {
-        replaying.LeaveOutTitleScreen();
+        replaying.LeaveOutHostChecks();
     }
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
@@ -76,11 +78,11 @@ int Record(const std::function<int()>& runProgram) {
 
 }  // namespace
 
-int RunInPage(const std::function<int()>& runProgram) {
+int RunInPage(const std::function<int()>& runProgram, const demo::ProgramCaptions& captions) {
     char path[256] = {};
     const int length = korvel_demo_to_replay(path, sizeof path);
     if (length > 0 && length < static_cast<int>(sizeof path)) {
-        return Replay(std::string(path, static_cast<std::size_t>(length)), runProgram);
+        return Replay(std::string(path, static_cast<std::size_t>(length)), runProgram, captions);
     }
     return Record(runProgram);
 }

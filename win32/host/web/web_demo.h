@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "win32/host/demo/program_captions.h"
+
 namespace win32::host::web {
 
 // Installs the web host (replaying or recording), runs `runProgram` (WinMain) on it and returns
-// its exit code, the host uninstalled.
-int RunInPage(const std::function<int()>& runProgram);
+// its exit code, the host uninstalled. A replay reads the program's captions with `captions`.
+int RunInPage(const std::function<int()>& runProgram, const demo::ProgramCaptions& captions);
 
 }  // namespace win32::host::web

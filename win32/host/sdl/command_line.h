@@ -1,5 +1,6 @@
-// The program's command line on hosts without Win32: a few options a desktop program answers
-// before it opens its window, and the demo options. The game itself takes no arguments.
+// The program's command line on the desktop, read by its entry (entry.cpp): a few options a
+// desktop program answers before it opens its window, and the demo options. The game itself
+// takes no arguments.
 #pragma once
 
 #include <optional>
@@ -7,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace win32::kernel {
+namespace win32::host::sdl {
 
 constexpr int kLargestScale = 4;
 
@@ -34,8 +35,4 @@ struct CommandLine {
 // Reads the arguments after the program name. `version` is the program's version, "1.0.0.1".
 CommandLine ParseCommandLine(std::span<const char* const> arguments, const std::string& version);
 
-// The file version of the program's version resource, "major.minor.build.revision", or "" when
-// the resource is missing or malformed.
-std::string ProgramVersion();
-
-}  // namespace win32::kernel
+}  // namespace win32::host::sdl

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "win32/kernel/command_line.h"
+#include "win32/host/sdl/command_line.h"
 
 namespace {
 
-using win32::kernel::CommandLine;
-using win32::kernel::ParseCommandLine;
+using win32::host::sdl::CommandLine;
+using win32::host::sdl::ParseCommandLine;
 using Action = CommandLine::Action;
 
 struct Case {
@@ -84,17 +84,12 @@ TEST(CommandLine, AScaleIsOneDigitFromOneToFourWhereverItIsGiven) {
         {"99999999999999999999", std::nullopt},
     };
     for (const ScaleCase& c : cases) {
-        EXPECT_EQ(win32::kernel::ParseScale(c.text), c.scale) << '"' << c.text << '"';
+        EXPECT_EQ(win32::host::sdl::ParseScale(c.text), c.scale) << '"' << c.text << '"';
         const CommandLine given =
             ParseCommandLine(std::vector<const char*>{"--scale", c.text}, "1");
         EXPECT_EQ(given.scale, c.scale.value_or(0)) << '"' << c.text << '"';
         EXPECT_EQ(given.action, c.scale ? Action::Play : Action::Error) << '"' << c.text << '"';
     }
-}
-
-// The version comes from the program's own version resource (FILEVERSION 1, 0, 0, 1).
-TEST(CommandLine, VersionComesFromTheVersionResource) {
-    EXPECT_EQ(win32::kernel::ProgramVersion(), "1.0.0.1");
 }
 
 }  // namespace

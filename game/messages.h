@@ -1,9 +1,14 @@
-// The program's private messages to the main window, always posted with wParam 0 and lParam 0.
-// The rules post the other two themselves (UM_GAME_OVER, UM_LEVEL_UP in game/game_state.h).
+// The program's private messages to the main window, all in one place so that no two share a
+// number. Always posted with wParam 0 and lParam 0.
 #pragma once
 
 #include "win32/win32.h"
 
+// The rules post these from the tick (game/tick.cpp).
+constexpr UINT UM_GAME_OVER = WM_USER + 103;
+constexpr UINT UM_LEVEL_UP = WM_USER + 104;
+
+// The screens post these (app/).
 constexpr UINT UM_ADVANCE = WM_USER + 101;    // leave this screen for the next one
 constexpr UINT UM_SHOW_MENU = WM_USER + 106;  // the title menu is up: hover tracking and music
 
