@@ -125,6 +125,10 @@ void RecordingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
     inner_->SetSurfaceIcon(id, width, height, pixels);
 }
 
+void RecordingHost::SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) {
+    inner_->SetSurfaceButtons(id, buttons, count);
+}
+
 void RecordingHost::RaiseSurface(SurfaceId id) {
     inner_->RaiseSurface(id);
 }

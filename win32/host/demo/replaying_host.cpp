@@ -260,6 +260,12 @@ void ReplayingHost::SetSurfaceIcon(SurfaceId id, int width, int height,
     }
 }
 
+void ReplayingHost::SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) {
+    if (const SurfaceId inner = Inner(id)) {
+        inner_->SetSurfaceButtons(inner, buttons, count);
+    }
+}
+
 void ReplayingHost::RaiseSurface(SurfaceId id) {
     if (const SurfaceId inner = Inner(id)) {
         inner_->RaiseSurface(inner);
