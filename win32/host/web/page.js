@@ -249,23 +249,25 @@ var Korvel = {
       if (!self.touch && self.desktop) self.setTouch(true);
     }, 0);
   },
-  // A finger on the desktop around the windows: it may be aimed at a near button (tapTarget).
+  // A finger on the desktop around the windows, or on a window's border: it may be aimed at a
+  // near button (tapTarget).
   onDesktopTouch: function(e) {
-    if (e.pointerType !== 'touch' || e.target !== this.desktop) return;
-    var self = this;
+    var around = e.target === this.desktop || e.target.parentNode === this.desktop;
+    if (e.pointerType !== 'touch' || !around) return;
+    var self = this, desktop = this.desktop;
     var follow = function(m) {
       if (m.pointerId !== e.pointerId) return;
-      self.onTouch(null, m);
       if (m.type !== 'pointermove') {
         ['pointermove', 'pointerup', 'pointercancel'].forEach(function(t) {
-          self.desktop.removeEventListener(t, follow);
+          desktop.removeEventListener(t, follow);
         });
       }
+      self.onTouch(null, m);
     };
     this.onTouch(null, e);
     if (!this.finger || this.finger.id !== e.pointerId) return;
     ['pointermove', 'pointerup', 'pointercancel'].forEach(function(t) {
-      self.desktop.addEventListener(t, follow);
+      desktop.addEventListener(t, follow);
     });
   },
   setTouch: function(on) {
