@@ -56,7 +56,7 @@ void ReportSurfaceButtons(Window& top) {
     }
     top.buttonsReported = std::move(buttons);
     host::Current().SetSurfaceButtons(top.surface, top.buttonsReported.data(),
-                                       top.buttonsReported.size());
+                                      top.buttonsReported.size());
 }
 
 }  // namespace win32::user

@@ -67,7 +67,8 @@ struct Window {
     host::SurfaceId surface = 0;
     std::shared_ptr<Surface> pixels;
     RECT changed{0, 0, 0, 0};  // surface pixels drawn but not yet presented
-    std::vector<RECT> buttonsReported;  // the push buttons the host was last told of
+    // The push buttons the host was last told of (ReportSurfaceButtons).
+    std::vector<RECT> buttonsReported;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
