@@ -8,7 +8,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
+const {waitFor, pagePoint, check, withBrowser} = require('./page_driver');
 
 const [buildDir, shotDir, chromium, demo] = process.argv.slice(2);
 const START = [395, 267];  // client points inside the entries' labels
@@ -246,16 +246,22 @@ async function fullscreenRefused(browser, url) {
 
 // A replay cut short: the program stops it (exit()), the bar says why, and the end thrown out of
 // the program is no uncaught error and no failure page.
-async function cutShort(browser, url, served) {
+async function cutShort(browser, url) {
+  const served = path.join(buildDir, 'touch-test-demos');
+  fs.mkdirSync(served, {recursive: true});
   const bytes = fs.readFileSync(demo);
   fs.writeFileSync(path.join(served, 'cut.kdemo'), bytes.subarray(0, Math.floor(bytes.length / 2)));
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  await page.goto(`${url}?demo=${path.basename(served)}/cut.kdemo`);
-  await waitFor(page, () => ['matched', 'stopped'].includes(
-      (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), 'the cut replay to stop', 60000);
+  try {
+    await page.goto(`${url}?demo=${path.basename(served)}/cut.kdemo`);
+    await waitFor(page, () => ['matched', 'stopped'].includes(
+        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), 'the cut replay to stop', 60000);
+  } finally {
+    fs.rmSync(served, {recursive: true, force: true});
+  }
   await sleep(500);
   const shown = await page.evaluate(() => ({state: document.getElementById('demo-bar').dataset.state,
                                             failed: !document.getElementById('failed').hidden}));
@@ -265,26 +271,15 @@ async function cutShort(browser, url, served) {
   await page.close();
 }
 
-async function main() {
-  const served = path.join(buildDir, 'touch-test-demos');
-  fs.mkdirSync(served, {recursive: true});
-  const server = await serve(buildDir);
-  const {browser, close} = await launch(chromium);
-  try {
-    await phone(browser, server.url, 320, 568, 'again');
-    await phone(browser, server.url, 393, 851, 'title');
-    await phone(browser, server.url, 851, 393, 'quit');
-    await touchLaptop(browser, server.url);
-    await fullscreenRefused(browser, server.url);
-    await cutShort(browser, server.url, served);
-  } catch (e) {
-    check(false, e.message);
-  } finally {
-    await close();
-    server.stop();
-    fs.rmSync(served, {recursive: true, force: true});
-  }
-  finish('web_touch_fit');
+function main() {
+  return withBrowser(buildDir, chromium, 'web_touch_fit', async (browser, url) => {
+    await phone(browser, url, 320, 568, 'again');
+    await phone(browser, url, 393, 851, 'title');
+    await phone(browser, url, 851, 393, 'quit');
+    await touchLaptop(browser, url);
+    await fullscreenRefused(browser, url);
+    await cutShort(browser, url);
+  });
 }
 
 main();
