@@ -61,7 +61,8 @@ const frontButtons = (page) => page.evaluate(() => {
   }
   return out.sort((a, b) => a.left - b.left);
 });
-const size = (b) => `${(b.right - b.left).toFixed(0)}x${(b.bottom - b.top).toFixed(0)}`;
+const frontScale = (page) => page.evaluate(() => Korvel.surfaces.get(Korvel.focused).scale.toFixed(3));
+const size = (b) => `${(b.right - b.left).toFixed(1)}x${(b.bottom - b.top).toFixed(1)}`;
 // A tap OFF px below the button's bottom edge, at its middle.
 async function tapBeside(page, b) {
   await page.touchscreen.tap((b.left + b.right) / 2, b.bottom + OFF);
@@ -114,12 +115,21 @@ async function phone(browser, url, width, height, exit) {
   // Cancel, 12 px beside it: the box goes, the game goes on.
   let buttons = await escapeBox(page, what);
   await page.screenshot({path: path.join(shotDir, `touch-${what}-escape.png`)});
-  const escapeSizes = buttons.map(size).join(', ');
+  const escapeSizes = `x${await frontScale(page)}: ${buttons.map(size).join(', ')}`;
   await tapBeside(page, buttons[1]);
   await waitFor(page, () => Korvel.focused === Korvel.captionSurface &&
       [...Korvel.surfaces.values()].filter((s) => s.frame.style.display !== 'none').length === 1,
   `${what}: the box to close after a tap beside Cancel`, 5000);
   check(await page.evaluate(playing), `${what}: a tap ${OFF} px beside Cancel (${escapeSizes}) cancels: the game goes on`);
+  if (exit === 'quit') {
+    // Between OK and Cancel, a pixel nearer Cancel: the nearer button wins.
+    buttons = await escapeBox(page, `${what}, between`);
+    await page.touchscreen.tap((buttons[0].right + buttons[1].left) / 2 + 1, (buttons[1].top + buttons[1].bottom) / 2);
+    await waitFor(page, () => Korvel.focused === Korvel.captionSurface &&
+        [...Korvel.surfaces.values()].filter((s) => s.frame.style.display !== 'none').length === 1,
+    `${what}: the box to close after a tap between its buttons, nearer Cancel`, 5000);
+    check(await page.evaluate(playing), `${what}: a tap between OK and Cancel, nearer Cancel, cancels`);
+  }
 
   await crash(page, what);
   // A caption longer than the window (a long status line) is cut inside the frame.
@@ -130,7 +140,7 @@ async function phone(browser, url, width, height, exit) {
         `nothing over them${faults.length ? ` (${faults.join('; ')})` : ''}`);
   await page.screenshot({path: path.join(shotDir, `touch-${what}-game-over.png`)});
   buttons = await frontButtons(page);
-  const overSizes = buttons.map(size).join(', ');
+  const overSizes = `x${await frontScale(page)}: ${buttons.map(size).join(', ')}`;
   const choice = {again: 0, title: 1, quit: 2}[exit];
   const names = ['再来一局', '回主界面', '退出游戏'];
   await tapBeside(page, buttons[choice]);
