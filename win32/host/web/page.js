@@ -30,6 +30,7 @@ var Korvel = {
   firstPresentAt: 0,  // performance.now() of the first pixels shown (for the benchmark)
   desktop: null,
   scale: 1,           // page pixels per screen pixel
+  lastArea: null,     // the desktop's area as area() last measured it, page pixels
   touch: false,       // a touch screen: the pad and the Esc boxes show
   exitThrown: null,   // what the runtime threw when the program called exit()
 
@@ -164,6 +165,7 @@ var Korvel = {
   // the layout it landed in, as the window's own pixel: a window that moves before the finger
   // lifts (the first touch turns the page to its touch layout) is clicked at that pixel still.
   finger: null,
+  touchComing: false,  // the touch layout is to follow the current touch's event
   onTouch: function(surface, e) {
     e.preventDefault();
     var f = this.finger;
@@ -582,6 +584,7 @@ var Korvel = {
   // The browser said no (the page is not focused, or it does not allow it): a line in the main
   // window's title bar, in place of the caption for a few seconds.
   FULLSCREEN_REFUSED: '\u65e0\u6cd5\u5168\u5c4f \u00b7 Fullscreen refused',
+  noticeTimer: 0,
   fullscreenRefused: function() {
     var main = this.surfaces.get(this.captionSurface);
     if (!main || !main.caption) return;
@@ -948,7 +951,6 @@ var Korvel = {
     // Touch screens show the pad from the start; a first touch anywhere shows it too.
     var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
     if (coarse || navigator.maxTouchPoints > 0) this.setTouch(true);
-    var self = this;
     document.addEventListener('pointerdown', this.firstTouch.bind(this), true);
     this.desktop.addEventListener('pointerdown', this.onDesktopTouch.bind(this));
     this.startPad();
