@@ -101,4 +101,20 @@ function finish(name) {
   console.log(`${name}: all checks passed`);
 }
 
-module.exports = {serve, launch, waitFor, mainPixels, pagePoint, check, finish};
+// Serves the build, starts the browser, runs `body(browser, url)`; a throw is a failed check.
+// Then closes both and ends with the tally of checks named `name`.
+async function withBrowser(buildDir, chromium, name, body) {
+  const server = await serve(buildDir);
+  const {browser, close} = await launch(chromium);
+  try {
+    await body(browser, server.url);
+  } catch (e) {
+    check(false, e.message);
+  } finally {
+    await close();
+    server.stop();
+  }
+  finish(name);
+}
+
+module.exports = {serve, launch, waitFor, mainPixels, pagePoint, check, finish, withBrowser};

@@ -111,11 +111,14 @@ async function failure(browser, url, name, setUp, expect) {
       const button = f.querySelector('button');
       return {text: f.textContent.replace(/\s+/g, ' '), button: button ? button.textContent : null,
               desktop: !!document.querySelector('#desktop .window:not([style*="none"])') &&
-                       getComputedStyle(document.getElementById('desktop')).display !== 'none'};
+                       getComputedStyle(document.getElementById('desktop')).display !== 'none',
+              bar: !!document.getElementById('demo-bar') &&
+                   getComputedStyle(document.getElementById('demo-bar')).display !== 'none'};
     });
     const ok = expect.text.every((re) => re.test(shown.text)) && shown.button === expect.button &&
-               !shown.desktop;
-    check(ok, `${name}: "${shown.text.trim()}" [${shown.button === null ? 'no button' : shown.button}]`);
+               !shown.desktop && !shown.bar;
+    check(ok, `${name}: "${shown.text.trim()}" [${shown.button === null ? 'no button' : shown.button}]${
+          shown.bar ? ' (the download bar shows)' : ''}`);
     if (expect.button) {
       // Try again / reload loads the page anew (the file is there again).
       page.fixed = true;

@@ -2,8 +2,8 @@
 # The browser build in headless Chromium: builds the page (build-web/, as `make web` does),
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
 # npm; it starts the machine's chromium and downloads no browser): the desktop game
-# (web_test.js), the phone (phone_test.js), and the page's life: hidden tab, loading, failure
-# pages, offline (page_life_test.js); the build's check of Asyncify's only-list
+# (web_test.js), the phone (phone_test.js), small touch screens (touch_fit_test.js), and the
+# page's life: hidden tab, loading, failure pages, offline (page_life_test.js); the build's check of Asyncify's only-list
 # (asyncify_lists_test.sh); and demos: the corpus replayed on the page, a run recorded there
 # verified by the desktop's korvel (demo_test.js).
 # usage: run.sh REFERENCE_FRAMES_TOOL KORVEL  exit 77: skipped (emscripten or chromium missing)
@@ -46,6 +46,8 @@ node "$here/web_test.js" "$build" "$work" "$chromium" || status=1
 shots=${KORVEL_WEB_SHOTS:-$work}
 mkdir -p "$shots"
 node "$here/phone_test.js" "$build" "$shots" "$chromium" || status=1
+node "$here/touch_fit_test.js" "$build" "$shots" "$chromium" "$root/tests/demos/crash_then_quit.kdemo" ||
+  status=1
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
 # The corpus's short demos (a crash, Esc both ways, each game-over choice), paced as recorded:
 # about half a minute in all. level_up (107 s) is left out for time.

@@ -51,6 +51,9 @@ public:
         iconImages = images.size();
     }
     void RaiseSurface(SurfaceId id) override { NoteOn("RaiseSurface", id); }
+    void SetSurfaceButtons(SurfaceId id, const RECT*, std::size_t) override {
+        NoteOn("SetSurfaceButtons", id);
+    }
     void Present(SurfaceId id, const Surface&, const RECT&) override { NoteOn("Present", id); }
     void PresentParts(SurfaceId id, const Surface&, std::span<const RECT>) override {
         NoteOn("PresentParts", id);
@@ -91,6 +94,8 @@ SurfaceId CallEveryOne(Host& host) {
                                             {48, 48, std::vector<std::uint32_t>(2304)}};
     host.SetSurfaceIcons(id, icons);
     host.RaiseSurface(id);
+    const RECT button = {1, 1, 3, 2};
+    host.SetSurfaceButtons(id, &button, 1);
     const Surface pixels(4, 3, 0x123456);
     const RECT all = {0, 0, 4, 3};
     host.Present(id, pixels, all);
@@ -105,8 +110,9 @@ SurfaceId CallEveryOne(Host& host) {
 }
 
 const std::vector<std::string> kSurfaceCalls = {
-    "CreateSurface",   "ShowSurface",  "MoveSurface", "SetSurfaceTitle", "SetSurfaceIcon",
-    "SetSurfaceIcons", "RaiseSurface", "Present",     "PresentParts",    "DestroySurface"};
+    "CreateSurface",  "ShowSurface",     "MoveSurface",   "SetSurfaceTitle",
+    "SetSurfaceIcon", "SetSurfaceIcons", "RaiseSurface",  "SetSurfaceButtons",
+    "Present",        "PresentParts",    "DestroySurface"};
 
 // A recording host over `inner` writing to a scratch file; the file's bytes once it is gone.
 class Recorder {
@@ -173,9 +179,8 @@ TEST(DemoForwardingTest, EveryCallButWhatTheDemoAnswersReachesTheHostUnderARepla
     }
     EXPECT_EQ(logged.iconImages, 3u) << "every icon image, so the window manager picks its size";
     // What the program reads of the machine comes from the demo.
-    for (const char* answered :
-         {"WallClockSeconds", "WaitForInput", "Block", "ScreenSize", "CursorPosition",
-          "ScreenLimitsWindows"}) {
+    for (const char* answered : {"WallClockSeconds", "WaitForInput", "Block", "ScreenSize",
+                                 "CursorPosition", "ScreenLimitsWindows"}) {
         EXPECT_FALSE(logged.calls.contains(answered)) << answered << " is the demo's to answer";
     }
 }

@@ -129,6 +129,12 @@ public:
         }
     }
     virtual void RaiseSurface(SurfaceId id) = 0;
+    // The surface's enabled push buttons (`count` rectangles, surface pixels), whenever they
+    // change: a host for fingers may aim a tap that lands near one at it. Others need not know.
+    // (Not a span: in the browser build a call with a span's type would look like a call of the
+    // waits to the build's check of which calls can wait.)
+    virtual void SetSurfaceButtons(SurfaceId /*id*/, const RECT* /*buttons*/,
+                                   std::size_t /*count*/) {}
     // Shows the changed part of a surface's pixels; `changed` is in surface coordinates, not
     // empty and inside the surface (the layer clips it).
     virtual void Present(SurfaceId id, const Surface& pixels, const RECT& changed) = 0;

@@ -155,6 +155,7 @@ void PresentChangedSurfaces() {
         if (!parts.empty()) {
             host::Current().PresentParts(window->surface, *window->pixels, parts);
         }
+        ReportSurfaceButtons(*window);
     }
 }
 

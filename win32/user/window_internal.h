@@ -67,6 +67,8 @@ struct Window {
     host::SurfaceId surface = 0;
     std::shared_ptr<Surface> pixels;
     RECT changed{0, 0, 0, 0};  // surface pixels drawn but not yet presented
+    // The push buttons the host was last told of (ReportSurfaceButtons).
+    std::vector<RECT> buttonsReported;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     bool Visible() const { return (style & WS_VISIBLE) != 0; }
@@ -122,5 +124,7 @@ void MarkSurfaceChanged(HWND window, const RECT* clientRect = nullptr);
 // Presents every surface with drawn-but-unshown pixels now (the loops do this before waiting;
 // call it before blocking the thread, e.g. for a synchronous sound).
 void PresentChangedSurfaces();
+// Hands the host the top-level window's enabled push buttons, when they have changed since.
+void ReportSurfaceButtons(Window& top);
 
 }  // namespace win32::user

@@ -77,6 +77,12 @@ void ForwardingHost::RaiseSurface(SurfaceId id) {
     }
 }
 
+void ForwardingHost::SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) {
+    if (const SurfaceId inner = InnerSurface(id)) {
+        inner_->SetSurfaceButtons(inner, buttons, count);
+    }
+}
+
 void ForwardingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
     if (const SurfaceId inner = InnerSurface(id)) {
         inner_->Present(inner, pixels, changed);

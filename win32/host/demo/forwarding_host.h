@@ -29,6 +29,7 @@ public:
                         std::span<const std::uint32_t> pixels) override;
     void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) override;
     void RaiseSurface(SurfaceId id) override;
+    void SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     void PresentParts(SurfaceId id, const Surface& pixels, std::span<const RECT> parts) override;
     bool PlaySound(const SoundRequest& request) override;

@@ -56,6 +56,7 @@ struct HeadlessHost::State {
     std::vector<UrlLogEntry> urls;
     std::vector<CreationLogEntry> creations;
     std::vector<IconLogEntry> icons;
+    std::vector<ButtonsLogEntry> buttons;
     std::function<void(const SoundRequest&)> onSound;
 
     SurfaceRecord* Find(SurfaceId id) {
@@ -187,6 +188,10 @@ const std::vector<CreationLogEntry>& HeadlessHost::CreationLog() const {
 
 const std::vector<IconLogEntry>& HeadlessHost::IconLog() const {
     return state_->icons;
+}
+
+const std::vector<ButtonsLogEntry>& HeadlessHost::ButtonsLog() const {
+    return state_->buttons;
 }
 
 void HeadlessHost::OnSound(std::function<void(const SoundRequest&)> hook) {
@@ -375,6 +380,10 @@ void HeadlessHost::SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> im
     for (const IconPicture& image : images) {
         SetSurfaceIcon(id, image.width, image.height, image.pixels);
     }
+}
+
+void HeadlessHost::SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) {
+    Log(state_->buttons, ButtonsLogEntry{id, {buttons, buttons + count}}, state_->options.logLimit);
 }
 
 void HeadlessHost::RaiseSurface(SurfaceId id) {

@@ -64,6 +64,11 @@ struct IconLogEntry {
     std::vector<std::uint32_t> pixels;
 };
 
+struct ButtonsLogEntry {
+    SurfaceId surface = 0;
+    std::vector<RECT> buttons;  // surface pixels
+};
+
 class HeadlessHost final : public Host {
 public:
     explicit HeadlessHost(HeadlessOptions options = {});
@@ -95,6 +100,7 @@ public:
     const std::vector<UrlLogEntry>& UrlLog() const;
     const std::vector<CreationLogEntry>& CreationLog() const;
     const std::vector<IconLogEntry>& IconLog() const;
+    const std::vector<ButtonsLogEntry>& ButtonsLog() const;  // each SetSurfaceButtons
     // Runs on every sound request before the host logs and plays it (nullptr: none).
     void OnSound(std::function<void(const SoundRequest&)> hook);
     // The surfaces the host knows, in z-order (bottom first); destroyed ones are gone.
@@ -122,6 +128,7 @@ public:
                         std::span<const std::uint32_t> pixels) override;
     // Logs each image.
     void SetSurfaceIcons(SurfaceId id, std::span<const IconPicture> images) override;
+    void SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) override;
     void RaiseSurface(SurfaceId id) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     bool PlaySound(const SoundRequest& request) override;

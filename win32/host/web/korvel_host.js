@@ -36,6 +36,9 @@ mergeInto(LibraryManager.library, {
     window['Korvel']['setIcon'](id, width, height, HEAPU8.slice(rgba, rgba + width * height * 4));
   },
   korvel_surface_raise: function(id) { window['Korvel']['raiseSurface'](id); },
+  korvel_surface_buttons: function(id, count, rects) {
+    window['Korvel']['setButtons'](id, Array.from(HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4)));
+  },
   korvel_surface_present: function(id, x, y, width, height, rgba) {
     window['Korvel']['present'](id, x, y, width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
   },

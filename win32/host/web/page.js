@@ -30,7 +30,9 @@ var Korvel = {
   firstPresentAt: 0,  // performance.now() of the first pixels shown (for the benchmark)
   desktop: null,
   scale: 1,           // page pixels per screen pixel
+  lastArea: null,     // the desktop's area as area() last measured it, page pixels
   touch: false,       // a touch screen: the pad and the Esc boxes show
+  exitThrown: null,   // what the runtime threw when the program called exit()
 
   // ---- the clock ----------------------------------------------------------------------------
   // The layer's clock is the page's, less the time the tab was hidden: a hidden tab's program
@@ -159,18 +161,21 @@ var Korvel = {
   },
   // A finger: a swipe steers as the arrow keys do, once it has gone SWIPE page pixels; a stroke
   // that bends steers again (up, then left: two turns); a touch that does not move is a click
-  // where it began.
+  // where it began, or on the button it landed beside (tapTarget). Where it began is taken in
+  // the layout it landed in, as the window's own pixel: a window that moves before the finger
+  // lifts (the first touch turns the page to its touch layout) is clicked at that pixel still.
   finger: null,
+  touchComing: false,  // the touch layout is to follow the current touch's event
   onTouch: function(surface, e) {
     e.preventDefault();
-    if (!this.touch) this.setTouch(true);
     var f = this.finger;
     if (e.type === 'pointerdown') {
       if (f) return;  // a second finger does nothing
-      surface.canvas.setPointerCapture(e.pointerId);
-      if (this.focused !== surface.id) this.push(this.FOCUS, surface.id);
-      this.finger = {id: e.pointerId, x: e.clientX, y: e.clientY, key: 0,
-                     at: this.screenPoint(surface, e)};
+      var target = this.tapTarget(surface, e);
+      if (!target) return;
+      e.currentTarget.setPointerCapture(e.pointerId);
+      if (this.focused !== target.surface.id) this.push(this.FOCUS, target.surface.id);
+      this.finger = {id: e.pointerId, x: e.clientX, y: e.clientY, key: 0, target: target};
       return;
     }
     if (!f || f.id !== e.pointerId) return;
@@ -187,12 +192,85 @@ var Korvel = {
     }
     this.finger = null;
     if (e.type === 'pointerup' && !f.key) {
-      this.pointerX = f.at[0];
-      this.pointerY = f.at[1];
-      this.push(this.MOUSE_MOVE, surface.id, f.at[0], f.at[1]);
-      this.push(this.MOUSE_DOWN, surface.id, f.at[0], f.at[1]);
-      this.push(this.MOUSE_UP, surface.id, f.at[0], f.at[1]);
+      var s = f.target.surface;
+      if (this.surfaces.get(s.id) !== s) return;  // the window has gone meanwhile
+      var x = s.x + f.target.pixel[0], y = s.y + f.target.pixel[1];
+      this.pointerX = x;
+      this.pointerY = y;
+      this.push(this.MOUSE_MOVE, s.id, x, y);
+      this.push(this.MOUSE_DOWN, s.id, x, y);
+      this.push(this.MOUSE_UP, s.id, x, y);
     }
+  },
+  // Where a finger's tap goes: {surface, pixel (the window's own)}. A tap on no button, up to
+  // REACH page pixels from a push button of the window in front, goes to the middle of the
+  // nearest such button (a fingertip is wider than the buttons of a scaled dialog); any other
+  // goes where it landed (on the board: what a click there does). `surface` is the window the
+  // finger landed on, or null for the desktop around the windows.
+  REACH: 20,
+  tapTarget: function(surface, e) {
+    var front = this.surfaces.get(this.focused);
+    var aim = front && front.buttons.length && front.frame.style.display !== 'none' ? front : null;
+    if (aim) {
+      var box = aim.canvas.getBoundingClientRect();
+      var kx = box.width / aim.canvas.width, ky = box.height / aim.canvas.height;
+      var best = null, bestDistance = Infinity;
+      for (var i = 0; i + 3 < aim.buttons.length; i += 4) {
+        var b = aim.buttons.slice(i, i + 4);
+        var left = box.left + b[0] * kx, top = box.top + b[1] * ky;
+        var right = box.left + b[2] * kx, bottom = box.top + b[3] * ky;
+        var dx = Math.max(left - e.clientX, 0, e.clientX - right);
+        var dy = Math.max(top - e.clientY, 0, e.clientY - bottom);
+        var distance = Math.sqrt(dx * dx + dy * dy);
+        if (distance < bestDistance) {
+          best = b;
+          bestDistance = distance;
+        }
+      }
+      if (best && bestDistance > 0 && bestDistance <= this.REACH) {
+        return {surface: aim, pixel: [(best[0] + best[2]) >> 1, (best[1] + best[3]) >> 1]};
+      }
+    }
+    if (!surface) return null;
+    var at = this.screenPoint(surface, e);
+    return {surface: surface, pixel: [at[0] - surface.x, at[1] - surface.y]};
+  },
+  // The push buttons the program shows in a window: left, top, right, bottom, its own pixels.
+  setButtons: function(id, rects) {
+    var s = this.surfaces.get(id);
+    if (s) s.buttons = rects;
+  },
+  // The first touch on a page in the mouse layout turns it to the touch layout, once the
+  // touch's own event has been taken where it landed.
+  firstTouch: function(e) {
+    if (e.pointerType !== 'touch' || this.touch || this.touchComing) return;
+    this.touchComing = true;
+    var self = this;
+    setTimeout(function() {
+      self.touchComing = false;
+      if (!self.touch && self.desktop) self.setTouch(true);
+    }, 0);
+  },
+  // A finger on the desktop around the windows, or on a window's border: it may be aimed at a
+  // near button (tapTarget).
+  onDesktopTouch: function(e) {
+    var around = e.target === this.desktop || e.target.parentNode === this.desktop;
+    if (e.pointerType !== 'touch' || !around) return;
+    var self = this, desktop = this.desktop;
+    var follow = function(m) {
+      if (m.pointerId !== e.pointerId) return;
+      if (m.type !== 'pointermove') {
+        ['pointermove', 'pointerup', 'pointercancel'].forEach(function(t) {
+          desktop.removeEventListener(t, follow);
+        });
+      }
+      self.onTouch(null, m);
+    };
+    this.onTouch(null, e);
+    if (!this.finger || this.finger.id !== e.pointerId) return;
+    ['pointermove', 'pointerup', 'pointercancel'].forEach(function(t) {
+      desktop.addEventListener(t, follow);
+    });
   },
   setTouch: function(on) {
     this.touch = on;
@@ -268,11 +346,13 @@ var Korvel = {
   area: function() {
     var w = window.innerWidth, h = window.innerHeight;
     var pad = document.getElementById('pad');
+    var bar = this.barBelow(w, h);
+    h -= bar;
     if (this.touch && pad) {
       var size = 150, gap = 8;
       if (w >= h) {
         pad.style.left = (w - size - gap) + 'px';
-        pad.style.top = ((h - size) >> 1) + 'px';
+        pad.style.top = ((h - this.barBeside(w, h, size + 2 * gap) - size) >> 1) + 'px';
         w -= size + 2 * gap;
       } else {
         pad.style.left = ((w - size) >> 1) + 'px';
@@ -280,20 +360,52 @@ var Korvel = {
         h -= size + 2 * gap;
       }
     }
-    return [Math.max(w, 1), Math.max(h, 1)];
+    this.lastArea = [Math.max(w, 1), Math.max(h, 1)];
+    return this.lastArea;
   },
   screenSize: function() {
     var area = this.area();
     return [Math.max(1, Math.floor(area[0] / this.scale)),
             Math.max(1, Math.floor((area[1] - this.TITLE - this.BORDER) / this.scale))];
   },
+  // A window is shown at its own scale (windowScale), its middle where the desktop's scale puts
+  // it, moved inside the desktop's area as far as it fits. Its frame is as wide as its canvas:
+  // a long caption is cut, never widens it.
   place: function(s) {
-    var k = this.scale;
-    s.canvas.style.width = s.canvas.width * k + 'px';
-    s.canvas.style.height = s.canvas.height * k + 'px';
-    s.frame.style.left = (s.x * k - this.BORDER) + 'px';
-    s.frame.style.top = (this.TITLE + this.BORDER + s.y * k - (s.decorated ? this.TITLE : 0) -
-                         this.BORDER) + 'px';
+    var K = this.scale, k = this.windowScale(s);
+    var w = s.canvas.width * k, h = s.canvas.height * k;
+    var B = this.BORDER, T = s.decorated ? this.TITLE : 0;
+    var left = s.x * K + (s.canvas.width * K - w) / 2;
+    var top = this.TITLE + B + s.y * K + (s.canvas.height * K - h) / 2;
+    if (s.id !== this.captionSurface) {
+      var area = this.lastArea || this.area();
+      left = Math.round(Math.max(B, Math.min(left, area[0] - B - w)));
+      top = Math.round(Math.max(T + B, Math.min(top, area[1] - B - h)));
+    }
+    s.scale = k;
+    s.canvas.style.width = w + 'px';
+    s.canvas.style.height = h + 'px';
+    s.canvas.style.imageRendering = this.rendering(k);
+    s.frame.style.width = w + 'px';
+    s.frame.style.left = (left - B) + 'px';
+    s.frame.style.top = (top - T - B) + 'px';
+  },
+  // The main window's scale is the desktop's; another window's is the largest at which it fits
+  // the area, at most 1 (a dialog a phone can show at its own size is not shrunk with the game),
+  // never smaller than the desktop's (in fullscreen it grows with the game).
+  windowScale: function(s) {
+    if (s.id === this.captionSurface) return this.scale;
+    var area = this.lastArea || this.area();
+    var B = this.BORDER, T = s.decorated ? this.TITLE : 0;
+    var fits = Math.min((area[0] - 2 * B) / s.canvas.width, (area[1] - T - 2 * B) / s.canvas.height);
+    var k = Math.min(Math.max(this.scale, 1), fits);
+    return k > 0 ? k : this.scale;
+  },
+  // Below 1x each page pixel blends the window's pixels it covers (dropping whole rows and
+  // columns would break up the strokes of the text); at 1x and above each pixel stays a sharp
+  // block (whole multiples exactly; a fullscreen factor between them repeats some rows once more).
+  rendering: function(k) {
+    return k < 1 ? 'auto' : 'pixelated';
   },
   // Rescales the desktop to the viewport and centres the main window in it; the windows over it
   // move with it and stay on the screen. The program hears of each move.
@@ -351,7 +463,8 @@ var Korvel = {
     var frame = document.createElement('div');
     frame.className = decorated ? 'window decorated' : 'window';
     frame.style.display = 'none';
-    var s = {id: id, x: x, y: y, decorated: decorated, frame: frame, title: null};
+    var s = {id: id, x: x, y: y, decorated: decorated, frame: frame, title: null, buttons: [],
+             scale: 1};
     var main = decorated && !this.captionSurface;
     if (main) this.captionSurface = id;
     var self = this;
@@ -466,7 +579,30 @@ var Korvel = {
   },
   toggleFullscreen: function() {
     if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
-    else document.documentElement.requestFullscreen().catch(function() {});
+    else document.documentElement.requestFullscreen().catch(this.fullscreenRefused.bind(this));
+  },
+  // The browser said no (the page is not focused, or it does not allow it): a line in the main
+  // window's title bar, in place of the caption for a few seconds.
+  FULLSCREEN_REFUSED: '\u65e0\u6cd5\u5168\u5c4f \u00b7 Fullscreen refused',
+  noticeTimer: 0,
+  fullscreenRefused: function() {
+    var main = this.surfaces.get(this.captionSurface);
+    if (!main || !main.caption) return;
+    var bar = main.caption.parentNode;
+    var line = bar.querySelector('.notice');
+    if (!line) {
+      line = document.createElement('span');
+      line.className = 'notice caption';
+      line.setAttribute('role', 'status');
+      bar.insertBefore(line, main.caption);
+    }
+    line.textContent = this.FULLSCREEN_REFUSED;
+    main.caption.style.display = 'none';
+    clearTimeout(this.noticeTimer);
+    this.noticeTimer = setTimeout(function() {
+      line.remove();
+      main.caption.style.display = '';
+    }, 4000);
   },
 
   // ---- sound --------------------------------------------------------------------------------
@@ -568,6 +704,7 @@ var Korvel = {
     var text = document.createElement('span');
     text.className = 'demo-status';
     bar.appendChild(text);
+    bar.style.display = 'none';
     document.body.appendChild(bar);
     return bar;
   },
@@ -575,6 +712,45 @@ var Korvel = {
     var bar = this.demoBar();
     bar.dataset.state = state;
     bar.querySelector('.demo-status').textContent = text;
+    this.showBar();
+  },
+  // The bar shows once it has something to say or a run to download (never over a failure
+  // page: those hide it). It takes its own place on the page, never over a window: a strip along
+  // the bottom (below the pad, on a phone held upright), or on a phone turned sideways the foot
+  // of the pad's column beside the game.
+  showBar: function() {
+    var bar = document.getElementById('demo-bar');
+    if (!bar || window.KorvelFailure) return;
+    var text = bar.querySelector('.demo-status').textContent;
+    var shown = !!text || (this.recordingSize > 0 && !!bar.querySelector('button'));
+    if ((bar.style.display !== 'none') === shown) return;
+    bar.style.display = shown ? 'flex' : 'none';
+    this.fit();
+  },
+  barShown: function() {
+    var bar = document.getElementById('demo-bar');
+    return bar && bar.style.display !== 'none' && !window.KorvelFailure ? bar : null;
+  },
+  // The page pixels the bar takes off the bottom of the desktop (0 when it stands beside it).
+  barBelow: function(w, h) {
+    var bar = this.barShown();
+    if (!bar) return 0;
+    if (this.touch && w >= h) return 0;
+    bar.style.left = '0';
+    bar.style.width = '';
+    bar.style.boxSizing = '';
+    return bar.offsetHeight;
+  },
+  // The bar at the foot of the pad's column (`column` page pixels wide, at the right): the
+  // height it takes there.
+  barBeside: function(w, h, column) {
+    var bar = this.barShown();
+    if (!bar) return 0;
+    bar.style.left = (w - column) + 'px';
+    bar.style.width = column + 'px';
+    bar.style.boxSizing = 'border-box';
+    bar.style.flexWrap = 'wrap';
+    return bar.offsetHeight;
   },
   demoName_: function(name) {
     var base = String(name).split(/[\/\\?#]/).filter(Boolean).pop() || 'demo';
@@ -688,6 +864,7 @@ var Korvel = {
   recorded: function(bytes) {
     this.recording.push(bytes);
     this.recordingSize += bytes.length;
+    this.showBar();
   },
   replayed: function(exitCode, leftOut) {
     this.demoStatus('matched', 'The demo ' + this.demoName + ' replayed to its end: every check ' +
@@ -774,10 +951,8 @@ var Korvel = {
     // Touch screens show the pad from the start; a first touch anywhere shows it too.
     var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
     if (coarse || navigator.maxTouchPoints > 0) this.setTouch(true);
-    var self = this;
-    document.addEventListener('pointerdown', function(e) {
-      if (e.pointerType === 'touch' && !self.touch) self.setTouch(true);
-    }, true);
+    document.addEventListener('pointerdown', this.firstTouch.bind(this), true);
+    this.desktop.addEventListener('pointerdown', this.onDesktopTouch.bind(this));
     this.startPad();
     this.startDemos();
     this.load();
@@ -839,6 +1014,12 @@ var Module = {
     return {};
   },
   onRuntimeInitialized: function() { Korvel.shown(); },
+  // The program ends by exit() (a demo's replay that stops): the runtime throws this to unwind,
+  // and the page knows it by its identity when it comes out as an uncaught error.
+  quit: function(status, toThrow) {
+    Korvel.exitThrown = toThrow;
+    throw toThrow;
+  },
   onAbort: function(what) { korvelFailed(typeof WebAssembly === 'object' ? 'error' : 'browser', what); },
   print: function(text) { console.log(text); },
   printErr: function(text) {

@@ -23,6 +23,7 @@ void korvel_surface_move(int id, int x, int y);
 void korvel_surface_title(int id, const char* titleUtf8);
 void korvel_surface_icon(int id, int width, int height, const std::uint8_t* rgba);
 void korvel_surface_raise(int id);
+void korvel_surface_buttons(int id, int count, const int* rects);  // left, top, right, bottom
 void korvel_surface_present(int id, int x, int y, int width, int height, const std::uint8_t* rgba);
 void korvel_sound_stop();
 int korvel_sound_play(int key, int mode, int channels, int rate, int bits, int frames,
@@ -147,6 +148,16 @@ void WebHost::SetSurfaceIcon(SurfaceId id, int width, int height,
 
 void WebHost::RaiseSurface(SurfaceId id) {
     korvel_surface_raise(static_cast<int>(id));
+}
+
+void WebHost::SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) {
+    std::vector<int> rects;
+    rects.reserve(count * 4);
+    for (const RECT& r : std::span(buttons, count)) {
+        rects.insert(rects.end(), {static_cast<int>(r.left), static_cast<int>(r.top),
+                                   static_cast<int>(r.right), static_cast<int>(r.bottom)});
+    }
+    korvel_surface_buttons(static_cast<int>(id), static_cast<int>(count), rects.data());
 }
 
 void WebHost::Present(SurfaceId id, const Surface& pixels, const RECT& part) {

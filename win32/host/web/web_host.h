@@ -35,6 +35,7 @@ public:
     void SetSurfaceIcon(SurfaceId id, int width, int height,
                         std::span<const std::uint32_t> pixels) override;
     void RaiseSurface(SurfaceId id) override;
+    void SetSurfaceButtons(SurfaceId id, const RECT* buttons, std::size_t count) override;
     void Present(SurfaceId id, const Surface& pixels, const RECT& changed) override;
     bool PlaySound(const SoundRequest& request) override;
     bool OpenUrl(const std::string& url) override;
