@@ -4,7 +4,8 @@
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${PROJECT_SOURCE_DIR}/res -I${PROJECT_SOURCE_DIR}")
 add_executable(korvel WIN32 ${KORVEL_GAME_SOURCES} ${KORVEL_PROGRAM_SOURCES}
-               ${PROJECT_SOURCE_DIR}/win32/windows/gbk_text.cpp ${PROJECT_SOURCE_DIR}/res/korvel.rc)
+               ${PROJECT_SOURCE_DIR}/win32/windows/gbk_text.cpp ${PROJECT_SOURCE_DIR}/res/korvel.rc
+               ${PROJECT_SOURCE_DIR}/res/korvel_windows.rc)
 target_include_directories(korvel PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
 korvel_game_code(korvel)
