@@ -6,6 +6,13 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${PROJECT_SOURCE_DIR}/res -I${P
 add_executable(korvel WIN32 ${KORVEL_GAME_SOURCES} ${KORVEL_PROGRAM_SOURCES}
                ${PROJECT_SOURCE_DIR}/win32/windows/gbk_text.cpp ${PROJECT_SOURCE_DIR}/res/korvel.rc
                ${PROJECT_SOURCE_DIR}/res/korvel_windows.rc)
+# windres names no dependencies of its own: the files the scripts take in are listed here.
+file(GLOB korvel_resource_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*.wav
+     ${PROJECT_SOURCE_DIR}/res/*.ico ${PROJECT_SOURCE_DIR}/res/*.h)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/res/korvel.rc PROPERTIES OBJECT_DEPENDS
+                            "${korvel_resource_files}")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/res/korvel_windows.rc PROPERTIES OBJECT_DEPENDS
+                            ${PROJECT_SOURCE_DIR}/res/korvel.manifest)
 target_include_directories(korvel PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(korvel PRIVATE KORVEL_WEB_PAGE="${KORVEL_WEB_PAGE}")
 korvel_game_code(korvel)

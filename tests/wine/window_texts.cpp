@@ -4,6 +4,7 @@
 //
 //   window_texts.exe TITLE     ->   title<TAB>TITLE
 //                                   child<TAB>TEXT      (one line per child with a text)
+//   window_texts.exe --code-page    the process's ANSI code page (GetACP), for instance 1252
 //
 // Exit code 0 when such a window was found, 1 when not, 2 on a wrong command line.
 #include <windows.h>
@@ -73,6 +74,11 @@ int main() {
     }
     Search search;
     search.title = arguments[1];
+    if (search.title == L"--code-page") {
+        LocalFree(arguments);
+        std::printf("%u\n", GetACP());
+        return 0;
+    }
     LocalFree(arguments);
     EnumWindows(PrintIfNamed, (LPARAM)&search);
     std::fflush(stdout);
