@@ -4,6 +4,9 @@
 //
 //   window_texts.exe TITLE     ->   title<TAB>TITLE
 //                                   child<TAB>TEXT      (one line per child with a text)
+//   window_texts.exe --owned-by PREFIX  the same for the visible windows owned by a window
+//                                       whose title begins with PREFIX (the main window's
+//                                       dialogs)
 //   window_texts.exe --code-page    the process's ANSI code page (GetACP), for instance 1252
 //
 // Exit code 0 when such a window was found, 1 when not, 2 on a wrong command line.
@@ -40,6 +43,7 @@ std::wstring TextOf(HWND window) {
 
 struct Search {
     std::wstring title;
+    bool ofOwner = false;  // the title is the owner's
     int found = 0;
 };
 
@@ -53,9 +57,15 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
 
 BOOL CALLBACK PrintIfNamed(HWND window, LPARAM parameter) {
     Search* search = (Search*)parameter;
-    if (IsWindowVisible(window) && TextOf(window) == search->title) {
+    bool matches = false;
+    if (!search->ofOwner) {
+        matches = TextOf(window) == search->title;
+    } else if (HWND owner = GetWindow(window, GW_OWNER)) {
+        matches = TextOf(owner).rfind(search->title, 0) == 0;
+    }
+    if (IsWindowVisible(window) && matches) {
         ++search->found;
-        std::printf("title\t%s\n", Utf8(search->title).c_str());
+        std::printf("title\t%s\n", Utf8(TextOf(window)).c_str());
         EnumChildWindows(window, PrintChild, 0);
     }
     return TRUE;
@@ -68,12 +78,13 @@ int main() {
     // is read from the wide command line.
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == NULL || count != 2) {
-        std::fprintf(stderr, "usage: window_texts.exe TITLE\n");
+    Search search;
+    search.ofOwner = count == 3 && std::wstring(arguments[1]) == L"--owned-by";
+    if (arguments == NULL || count != (search.ofOwner ? 3 : 2)) {
+        std::fprintf(stderr, "usage: window_texts.exe [--owned-by] TITLE | --code-page\n");
         return 2;
     }
-    Search search;
-    search.title = arguments[1];
+    search.title = arguments[count - 1];
     if (search.title == L"--code-page") {
         LocalFree(arguments);
         std::printf("%u\n", GetACP());

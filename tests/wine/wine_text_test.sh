@@ -44,12 +44,21 @@ STATUS_CAPTION=$(printf "$(literal view/status_line.cpp wsprintfA |
 BOX_TEXT=$(literal app/keys.cpp MessageBoxA)
 BOX_TITLE=$(literal app/keys.cpp MessageBoxA second)
 TITLE_CAPTION=$(literal app/main_window.cpp CreateWindowExA second)
-for text in "$STATUS_CAPTION" "$BOX_TEXT" "$BOX_TITLE" "$TITLE_CAPTION"; do
+# The controls of a dialog of res/korvel.rc, one a line, in the template's order.
+dialog_texts() {
+    sed -n "/^$1 DIALOG/,/^END/s/^ *CONTROL \"\([^\"]*\)\".*/\1/p" "$SRC/res/korvel.rc"
+}
+HELP_TEXTS=$(dialog_texts IDD_HELP)
+# The game-over dialog's buttons, then the banner its procedure adds.
+GAME_OVER_TEXTS=$(dialog_texts IDD_GAME_OVER; literal view/dialogs.cpp CreateWindowExA second)
+for text in "$STATUS_CAPTION" "$BOX_TEXT" "$BOX_TITLE" "$TITLE_CAPTION" "$HELP_TEXTS" \
+    "$GAME_OVER_TEXTS"; do
     case $text in
         "" | *%*) echo "FAIL: could not read the texts from the sources ('$text')"; exit 1 ;;
     esac
 done
 echo "wine text check: caption '$TITLE_CAPTION', then '$STATUS_CAPTION'; box '$BOX_TITLE': '$BOX_TEXT'"
+echo "wine text check: help dialog '$(echo $HELP_TEXTS)'; game-over dialog '$(echo $GAME_OVER_TEXTS)'"
 
 mkdir -p "$STATE" || exit 1
 STATE=$(cd "$STATE" && pwd)
@@ -85,11 +94,15 @@ if [ ! -e "$STATE/prefix/.korvel-ready" ]; then
     rm -rf "$STATE/prefix"
     echo "wine text check: creating the Wine prefix in $STATE/prefix (once)"
     LANG=en_US.UTF-8 make_wine_prefix
-    # Every Windows since Vista has SimSun, which its dialog fonts fall back on for Chinese
-    # characters; Wine has none, so the name is given to this machine's Chinese font.
+    # Windows 7 of every language has SimSun, which its dialog fonts fall back on for Chinese
+    # characters, and SimHei (黑体, the help dialog's face); Wine has neither, so their names
+    # are given to this machine's Chinese font.
     family=$(fc-match -f '%{family[0]}' 'sans-serif:lang=zh-cn')
-    LANG=en_US.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
-        /d "$family" /f >"$WORK/reg.log" 2>&1 || skip "wine reg failed ($(tail -1 "$WORK/reg.log"))"
+    for face in SimSun SimHei 黑体; do
+        LANG=en_US.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" \
+            /t REG_SZ /d "$family" /f >"$WORK/reg.log" 2>&1 ||
+            skip "wine reg failed ($(tail -1 "$WORK/reg.log"))"
+    done
     wineserver -w
     touch "$STATE/prefix/.korvel-ready"
 fi
@@ -142,6 +155,24 @@ caption() {
 }
 caption_is() { [ "$(caption)" = "$1" ]; }
 
+# The texts of a dialog of the main window into FILE (see window_texts.cpp); fails while there
+# is none.
+dialog_shown() {
+    timeout 30 wine "$TEXTS" --owned-by "$TITLE_CAPTION" >"$1" 2>/dev/null
+}
+no_dialog() { ! dialog_shown "$WORK/none.txt"; }
+
+# The dialog's controls in FILE read as the template LINES has them.
+check_dialog_texts() {
+    local file=$1 lines=$2 what=$3 held
+    held=$(tr -d '\r' <"$file" | sed -n 's/^child\t//p')
+    if [ "$held" = "$lines" ]; then
+        pass "$what: $(echo $held)"
+    else
+        fail "$what: the controls hold '$(echo $held)', not '$(echo $lines)'"
+    fi
+}
+
 # Plays one game under LANG=$1 with program $2, expecting ANSI code page $3: the caption at the
 # title screen and while playing, the Esc box's title and question; then OK.
 check_code_page() {
@@ -166,6 +197,15 @@ check_code_page() {
         fail "$expected: the title screen's caption reads '$(caption)'"
     fi
     wait_until 15 title_shown
+    xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y)) click 1
+    if wait_until 10 dialog_shown "$WORK/$expected-help.txt"; then
+        import -window root "$WORK/$expected-help.png" 2>/dev/null
+        check_dialog_texts "$WORK/$expected-help.txt" "$HELP_TEXTS" "$expected: the help dialog"
+        xdotool key Return
+        wait_until 10 no_dialog || fail "$expected: the help dialog stays after Enter"
+    else
+        fail "$expected: no help dialog after a click on its entry"
+    fi
     xdotool mousemove $((OX + START_X)) $((OY + START_Y)) click 1
     if wait_until 10 caption_is "$STATUS_CAPTION"; then
         pass "$expected: the caption while playing reads '$STATUS_CAPTION'"
@@ -186,7 +226,20 @@ check_code_page() {
             fail "$expected: the box holds: $(tr '\n\t' '  ' <<<"$texts")"
         fi
         focus_window "$box"
-        xdotool key Return
+        if [ "$expected" = 1252 ]; then
+            # Cancel: the game plays on, up to the game-over dialog (the serpent runs into the
+            # right border).
+            xdotool key Escape
+            if wait_until 40 dialog_shown "$WORK/$expected-game-over.txt"; then
+                import -window root "$WORK/$expected-game-over.png" 2>/dev/null
+                check_dialog_texts "$WORK/$expected-game-over.txt" "$GAME_OVER_TEXTS" \
+                    "$expected: the game-over dialog"
+            else
+                fail "$expected: no game-over dialog"
+            fi
+        else
+            xdotool key Return
+        fi
     else
         fail "$expected: no box titled '$BOX_TITLE' after Esc"
     fi

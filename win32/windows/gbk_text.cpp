@@ -54,6 +54,17 @@ WideName WidenName(LPCSTR name) {
 
 }  // namespace
 
+// A dialog made with DialogBoxParamA is an ANSI dialog: its controls' texts, Unicode in the
+// template, would be turned into the system's ANSI code page on the way to them.
+INT_PTR WINAPI DialogBoxParam936(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                                 DLGPROC procedure, LPARAM parameter) {
+    WideName name = WidenName(templateName);
+    if (!name.ok) {
+        return DialogBoxParamA(instance, templateName, owner, procedure, parameter);
+    }
+    return DialogBoxParamW(instance, name.pointer, owner, procedure, parameter);
+}
+
 BOOL WINAPI SetWindowText936(HWND window, LPCSTR text) {
     if (text == NULL) {
         return SetWindowTextW(window, NULL);

@@ -12,6 +12,8 @@ int WINAPI MessageBox936(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL WINAPI TextOut936(HDC dc, int x, int y, LPCSTR text, int length);
 HFONT WINAPI CreateFontIndirect936(const LOGFONTA* font);
 ATOM WINAPI RegisterClass936(const WNDCLASSA* windowClass);
+INT_PTR WINAPI DialogBoxParam936(HINSTANCE instance, LPCSTR templateName, HWND owner,
+                                 DLGPROC procedure, LPARAM parameter);
 HWND WINAPI CreateWindowEx936(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
                               int x, int y, int width, int height, HWND parent, HMENU menu,
                               HINSTANCE instance, LPVOID parameter);
@@ -23,6 +25,7 @@ HWND WINAPI CreateWindowEx936(DWORD exStyle, LPCSTR className, LPCSTR windowName
 #define CreateFontIndirectA CreateFontIndirect936
 #define RegisterClassA RegisterClass936
 #define CreateWindowExA CreateWindowEx936
+#define DialogBoxParamA DialogBoxParam936
 // These take no text; their W forms keep the main window Unicode (a procedure installed with
 // SetWindowLongA would make it an ANSI window again).
 #define DefWindowProcA DefWindowProcW
