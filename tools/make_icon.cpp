@@ -472,6 +472,37 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
+// BITMAPINFOHEADER of an icon bitmap of side n: the height doubled (colour bitmap plus mask),
+// uncompressed, `imageBytes` of rows after the palette.
+void infoHeader(std::string& out, int n, int bits, size_t imageBytes) {
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(n));
+    put32(out, static_cast<std::uint32_t>(2 * n));
+    put16(out, 1);
+    put16(out, static_cast<unsigned>(bits));
+    put32(out, 0);  // BI_RGB
+    put32(out, static_cast<std::uint32_t>(imageBytes));
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+}
+
+// The 1-bit mask rows bottom-up, each padded to 4 bytes: a set bit where `clear(x, y)`.
+template <typename Clear>
+void maskRows(std::string& out, int n, Clear clear) {
+    const size_t andRow = (static_cast<size_t>(n) + 31) / 32 * 4;
+    for (int y = n - 1; y >= 0; --y) {
+        std::string row(andRow, '\0');
+        for (int x = 0; x < n; ++x) {
+            if (clear(x, y)) {
+                row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+            }
+        }
+        out += row;
+    }
+}
+
 // A device-independent bitmap as icons hold it: BITMAPINFOHEADER with the height doubled
 // (colour bitmap plus mask), the palette, the colour rows bottom-up, then the 1-bit mask rows
 // bottom-up; every row padded to 4 bytes.
@@ -480,17 +511,7 @@ std::string dib(const IndexedImage& image) {
     const size_t xorRow = (static_cast<size_t>(n * image.bits) + 31) / 32 * 4;
     const size_t andRow = (static_cast<size_t>(n) + 31) / 32 * 4;
     std::string out;
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(n));
-    put32(out, static_cast<std::uint32_t>(2 * n));
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(image.bits));
-    put32(out, 0);  // BI_RGB
-    put32(out, static_cast<std::uint32_t>((xorRow + andRow) * static_cast<size_t>(n)));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
+    infoHeader(out, n, image.bits, (xorRow + andRow) * static_cast<size_t>(n));
     for (size_t i = 0; i < (size_t{1} << image.bits); ++i) {
         const Rgb c = i < image.palette.size() ? image.palette[i] : Rgb{};
         out += static_cast<char>(std::lround(c.b));
@@ -510,15 +531,8 @@ std::string dib(const IndexedImage& image) {
         }
         out += row;
     }
-    for (int y = n - 1; y >= 0; --y) {
-        std::string row(andRow, '\0');
-        for (int x = 0; x < n; ++x) {
-            if (image.transparent[static_cast<size_t>(y * n + x)]) {
-                row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-            }
-        }
-        out += row;
-    }
+    maskRows(out, n,
+             [&](int x, int y) { return image.transparent[static_cast<size_t>(y * n + x)]; });
     return out;
 }
 
@@ -770,17 +784,7 @@ std::string dib32(const RgbaImage& image) {
     const int n = image.size;
     const size_t andRow = (static_cast<size_t>(n) + 31) / 32 * 4;
     std::string out;
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(n));
-    put32(out, static_cast<std::uint32_t>(2 * n));
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, 0);  // BI_RGB
-    put32(out, static_cast<std::uint32_t>((static_cast<size_t>(n) * 4 + andRow) * n));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
+    infoHeader(out, n, 32, (static_cast<size_t>(n) * 4 + andRow) * n);
     for (int y = n - 1; y >= 0; --y) {
         for (int x = 0; x < n; ++x) {
             const std::uint8_t* rgba = &image.rgba[(static_cast<size_t>(y) * n + x) * 4];
@@ -790,15 +794,9 @@ std::string dib32(const RgbaImage& image) {
             out += static_cast<char>(rgba[3]);
         }
     }
-    for (int y = n - 1; y >= 0; --y) {
-        std::string row(andRow, '\0');
-        for (int x = 0; x < n; ++x) {
-            if (image.rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] == 0) {
-                row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-            }
-        }
-        out += row;
-    }
+    maskRows(out, n, [&](int x, int y) {
+        return image.rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] == 0;
+    });
     return out;
 }
 

@@ -60,17 +60,9 @@ done
 echo "wine text check: caption '$TITLE_CAPTION', then '$STATUS_CAPTION'; box '$BOX_TITLE': '$BOX_TEXT'"
 echo "wine text check: help dialog '$(echo $HELP_TEXTS)'; game-over dialog '$(echo $GAME_OVER_TEXTS)'"
 
-mkdir -p "$STATE" || exit 1
-STATE=$(cd "$STATE" && pwd)
 EXE=$(cd "$(dirname "$EXE")" && pwd)/$(basename "$EXE")
 TEXTS=$(cd "$(dirname "$TEXTS")" && pwd)/$(basename "$TEXTS")
-exec 9>"$STATE/lock"
-flock -w 150 9 || skip "another run holds $STATE/lock"
-WORK="$STATE/last-run"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-use_wine_prefix "$STATE/prefix"
-cleanup_before_stop() { wineserver -k 2>/dev/null; }  # this prefix's server only
+use_work_folder "$STATE"
 
 # --- The locales, built into a folder of the test's own -----------------------------------------
 
@@ -150,10 +142,6 @@ open(sys.argv[1], "w").write("""<?xml version="1.0" encoding="UTF-8" standalone=
 
 # --- One game per code page ---------------------------------------------------------------------
 
-caption() {
-    LC_ALL=C.UTF-8 xprop -id "$WINDOW" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
-}
-caption_is() { [ "$(caption)" = "$1" ]; }
 
 # The texts of a dialog of the main window into FILE (see window_texts.cpp); fails while there
 # is none.
@@ -176,7 +164,7 @@ check_dialog_texts() {
 # Plays one game under LANG=$1 with program $2, expecting ANSI code page $3: the caption at the
 # title screen and while playing, the Esc box's title and question; then OK.
 check_code_page() {
-    local lang=$1 program=$2 expected=$3 page box texts
+    local lang=$1 program=$2 expected=$3 page texts
     export LANG=$lang
     page=$(timeout 30 wine "$TEXTS" --code-page | tr -d '\r')
     [ "$program" != "$EXE" ] && page="$expected (the program's manifest)"
@@ -213,10 +201,8 @@ check_code_page() {
         fail "$expected: the caption while playing reads '$(caption)'"
     fi
     import -window root "$WORK/$expected-play.png" 2>/dev/null
-    focus_window "$WINDOW"
-    xdotool key Escape
-    box=$(find_window "^$BOX_TITLE\$" 10)
-    if [ -n "$box" ]; then
+    escape_to_box "$BOX_TITLE"
+    if [ -n "$BOX" ]; then
         pass "$expected: Esc brings up a box titled '$BOX_TITLE' (_NET_WM_NAME)"
         texts=$(timeout 30 wine "$TEXTS" "$BOX_TITLE" | tr -d '\r')
         import -window root "$WORK/$expected-box.png" 2>/dev/null
@@ -225,7 +211,7 @@ check_code_page() {
         else
             fail "$expected: the box holds: $(tr '\n\t' '  ' <<<"$texts")"
         fi
-        focus_window "$box"
+        focus_window "$BOX"
         if [ "$expected" = 1252 ]; then
             # Cancel: the game plays on, up to the game-over dialog (the serpent runs into the
             # right border).
