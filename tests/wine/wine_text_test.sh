@@ -229,8 +229,9 @@ check_code_page() {
     else
         fail "$expected: no box titled '$BOX_TITLE' after Esc"
     fi
-    wait_exit 10
-    [ "$EXIT_CODE" = timeout ] && kill "$KORVEL_PID" 2>/dev/null
+    # OK ends the program (wine_test.sh checks how); a game-over dialog left up is ended here.
+    [ "$expected" = 1252 ] || wait_exit 10
+    kill "$KORVEL_PID" 2>/dev/null
     wineserver -k
     wineserver -w
 }
