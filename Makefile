@@ -77,11 +77,17 @@ test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -E real_window
 
-# The Windows build under Wine next to our layer (tests/wine/wine_test.sh); exit code 77 is a skip.
+# The Windows build under Wine next to our layer (tests/wine/wine_test.sh), and its texts on
+# systems of other languages (tests/wine/wine_text_test.sh); first the resources only Windows
+# reads, the manifest and the icon group. Exit code 77 is a skip.
 test-wine: deps build build-windows
+	python3 tests/wine/windows_resources_test.py build-windows/korvel.exe res/resource.h
 	@bash tests/wine/wine_test.sh build-windows/korvel.exe build/tests/wine/korvel_wine_board \
 	  build-windows/wine-check tests/wine/known-differences.txt; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "test-wine: skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
+	@bash tests/wine/wine_text_test.sh build-windows/korvel.exe build-windows/korvel_window_texts.exe \
+	  . build-windows/wine-text-check; rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-wine: texts skipped"; elif [ $$rc -ne 0 ]; then exit $$rc; fi
 
 # The Windows downloads from the cross build: build-windows/korvel-VERSION-setup.exe (NSIS) and
 # the portable build-windows/korvel-VERSION-win32.zip; VERSION is the version resource's.

@@ -35,8 +35,10 @@ test_packages=(
   # the Debian package and its checks
   dpkg-dev file lintian desktop-file-utils appstream
   # the Wine check: our Windows build under Debian's 32-bit wine, in a zh_CN.UTF-8 locale that
-  # it builds from the locales sources when the system has not generated it
-  wine wine32:i386 locales
+  # it builds from the locales sources when the system has not generated it; its text check in
+  # locales of other languages, which names this machine's Chinese font to Wine (fc-match),
+  # reads the Windows build's resources and patches a copy's manifest (python3)
+  wine wine32:i386 locales fontconfig python3
   # the Windows installer (makensis) and the portable zip's check
   nsis unzip
   # the Wayland test: a compositor (run inside Xvfb); window decorations under it for SDL

@@ -3,11 +3,14 @@
 //   make_icon --hicolor DIR        the desktop's icon theme: DIR/NxN/apps/korvel.png for N = 16,
 //                                  32, 48, 64, 128, 256, and DIR/scalable/apps/korvel.svg
 //
-// Three images, in this order: 32x32 in 16 colours, 16x16 in 16 colours, 48x48 in 256
-// colours. All show a green serpent curled into an S on a dark rounded tile, its head at the
-// top right looking at a red food dot. The 16x16 image is drawn by hand, pixel by pixel; the
-// two larger ones are rendered from the same shapes with 4x4 supersampling and shading, then
-// reduced to their palettes (a fixed 16-colour one, or a median cut to 256 colours).
+// For older systems three images first, in this order: 32x32 in 16 colours, 16x16 in 16
+// colours, 48x48 in 256 colours. Then for today's: 16, 20, 24, 32, 40, 48 and 64 pixels in 32
+// bits with alpha, and a 256-pixel PNG. All show a green serpent curled into an S on a dark
+// rounded tile, its head at the top right looking at a red food dot. The 16x16 image is drawn
+// by hand, pixel by pixel (its 32-bit copy too); the others are rendered from the same shapes
+// with 4x4 supersampling and shading, the older ones then reduced to their palettes (a fixed
+// 16-colour one, or a median cut to 256 colours), the newer ones with soft edges (alpha from
+// coverage).
 //
 // The theme's 16, 32 and 48 pixel images are the icon file's images, pixel for pixel; the larger
 // ones are rendered from the same shapes in full colour, their edges soft (alpha from
@@ -469,6 +472,37 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
+// BITMAPINFOHEADER of an icon bitmap of side n: the height doubled (colour bitmap plus mask),
+// uncompressed, `imageBytes` of rows after the palette.
+void infoHeader(std::string& out, int n, int bits, size_t imageBytes) {
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(n));
+    put32(out, static_cast<std::uint32_t>(2 * n));
+    put16(out, 1);
+    put16(out, static_cast<unsigned>(bits));
+    put32(out, 0);  // BI_RGB
+    put32(out, static_cast<std::uint32_t>(imageBytes));
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+}
+
+// The 1-bit mask rows bottom-up, each padded to 4 bytes: a set bit where `clear(x, y)`.
+template <typename Clear>
+void maskRows(std::string& out, int n, Clear clear) {
+    const size_t andRow = (static_cast<size_t>(n) + 31) / 32 * 4;
+    for (int y = n - 1; y >= 0; --y) {
+        std::string row(andRow, '\0');
+        for (int x = 0; x < n; ++x) {
+            if (clear(x, y)) {
+                row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+            }
+        }
+        out += row;
+    }
+}
+
 // A device-independent bitmap as icons hold it: BITMAPINFOHEADER with the height doubled
 // (colour bitmap plus mask), the palette, the colour rows bottom-up, then the 1-bit mask rows
 // bottom-up; every row padded to 4 bytes.
@@ -477,17 +511,7 @@ std::string dib(const IndexedImage& image) {
     const size_t xorRow = (static_cast<size_t>(n * image.bits) + 31) / 32 * 4;
     const size_t andRow = (static_cast<size_t>(n) + 31) / 32 * 4;
     std::string out;
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(n));
-    put32(out, static_cast<std::uint32_t>(2 * n));
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(image.bits));
-    put32(out, 0);  // BI_RGB
-    put32(out, static_cast<std::uint32_t>((xorRow + andRow) * static_cast<size_t>(n)));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
+    infoHeader(out, n, image.bits, (xorRow + andRow) * static_cast<size_t>(n));
     for (size_t i = 0; i < (size_t{1} << image.bits); ++i) {
         const Rgb c = i < image.palette.size() ? image.palette[i] : Rgb{};
         out += static_cast<char>(std::lround(c.b));
@@ -507,38 +531,9 @@ std::string dib(const IndexedImage& image) {
         }
         out += row;
     }
-    for (int y = n - 1; y >= 0; --y) {
-        std::string row(andRow, '\0');
-        for (int x = 0; x < n; ++x) {
-            if (image.transparent[static_cast<size_t>(y * n + x)]) {
-                row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-            }
-        }
-        out += row;
-    }
+    maskRows(out, n,
+             [&](int x, int y) { return image.transparent[static_cast<size_t>(y * n + x)]; });
     return out;
-}
-
-std::string icoFile(const std::vector<IndexedImage>& images) {
-    std::string header;
-    put16(header, 0);
-    put16(header, 1);  // icon
-    put16(header, static_cast<unsigned>(images.size()));
-    std::string bodies;
-    const size_t firstOffset = 6 + 16 * images.size();
-    for (const IndexedImage& image : images) {
-        const std::string bitmap = dib(image);
-        header += static_cast<char>(image.size);
-        header += static_cast<char>(image.size);
-        header += static_cast<char>(image.bits == 4 ? 16 : 0);  // colour count, 0 for 256
-        header += '\0';
-        put16(header, 1);  // planes
-        put16(header, static_cast<unsigned>(image.bits));
-        put32(header, static_cast<std::uint32_t>(bitmap.size()));
-        put32(header, static_cast<std::uint32_t>(firstOffset + bodies.size()));
-        bodies += bitmap;
-    }
-    return header + bodies;
 }
 
 // ---- PNG images for the icon theme ---------------------------------------------------------
@@ -598,29 +593,178 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     putBig32(png, crc32(typed));
 }
 
-// An 8-bit RGBA PNG. The image data is a zlib stream of stored (uncompressed) deflate blocks:
-// no compression library, and the same pixels always give the same bytes.
-std::string pngFile(const RgbaImage& image) {
-    std::string raw;
-    const size_t row = static_cast<size_t>(image.size) * 4;
-    for (int y = 0; y < image.size; ++y) {
-        raw += '\0';  // filter: none
-        raw.append(reinterpret_cast<const char*>(image.rgba.data()) + y * row, row);
+// Deflate with the fixed Huffman codes, matches found along hash chains: a small compressor
+// that gives the same bytes for the same input on every machine, enough to keep the icon
+// file's 256-pixel image small.
+class BitWriter {
+public:
+    // `count` bits of `value`, lowest first (the stream's order for lengths and extra bits).
+    void put(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            bit((value >> i) & 1);
+        }
     }
-    std::string zlib = "\x78\x01";
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const size_t length = std::min<size_t>(65535, raw.size() - at);
-        zlib += static_cast<char>(at + length == raw.size() ? 1 : 0);
-        put16(zlib, static_cast<unsigned>(length));
-        put16(zlib, static_cast<unsigned>(~length & 0xFFFF));
-        zlib.append(raw, at, length);
+    // A Huffman code, highest bit first.
+    void code(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            bit((value >> i) & 1);
+        }
     }
+    std::string finish() {
+        if (used > 0) {
+            out += static_cast<char>(pending);
+        }
+        return out;
+    }
+
+private:
+    void bit(std::uint32_t b) {
+        pending |= b << used;
+        if (++used == 8) {
+            out += static_cast<char>(pending);
+            pending = 0;
+            used = 0;
+        }
+    }
+    std::string out;
+    std::uint32_t pending = 0;
+    int used = 0;
+};
+
+void fixedLiteral(BitWriter& bits, unsigned value) {
+    if (value < 144) {
+        bits.code(0x30 + value, 8);
+    } else if (value < 256) {
+        bits.code(0x190 + value - 144, 9);
+    } else if (value < 280) {
+        bits.code(value - 256, 7);
+    } else {
+        bits.code(0xC0 + value - 280, 8);
+    }
+}
+
+void fixedMatch(BitWriter& bits, unsigned length, unsigned distance) {
+    static const unsigned lengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                            15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const unsigned distanceBase[30] = {
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    int l = 28;
+    while (lengthBase[l] > length) {
+        --l;
+    }
+    fixedLiteral(bits, 257 + static_cast<unsigned>(l));
+    bits.put(length - lengthBase[l], lengthExtra[l]);
+    int d = 29;
+    while (distanceBase[d] > distance) {
+        --d;
+    }
+    bits.code(static_cast<std::uint32_t>(d), 5);
+    bits.put(distance - distanceBase[d], d < 4 ? 0 : d / 2 - 1);
+}
+
+std::string deflateFixed(const std::string& input) {
+    const auto* data = reinterpret_cast<const unsigned char*>(input.data());
+    const size_t n = input.size();
+    constexpr size_t kWindow = 32768, kLongest = 258;
+    constexpr int kChain = 64;
+    std::vector<long> head(size_t{1} << 15, -1), previous(n, -1);
+    auto hash = [&](size_t i) { return (data[i] << 10 ^ data[i + 1] << 5 ^ data[i + 2]) & 0x7FFF; };
+    auto insert = [&](size_t i) {
+        if (i + 2 < n) {
+            const auto h = static_cast<size_t>(hash(i));
+            previous[i] = head[h];
+            head[h] = static_cast<long>(i);
+        }
+    };
+    BitWriter bits;
+    bits.put(1, 1);  // the last block
+    bits.put(1, 2);  // fixed codes
+    size_t i = 0;
+    while (i < n) {
+        size_t bestLength = 0, bestDistance = 0;
+        if (i + 2 < n) {
+            const size_t longest = std::min(kLongest, n - i);
+            long candidate = head[static_cast<size_t>(hash(i))];
+            for (int chain = 0; candidate >= 0 && chain < kChain; ++chain) {
+                const auto from = static_cast<size_t>(candidate);
+                if (i - from > kWindow) {
+                    break;
+                }
+                size_t length = 0;
+                while (length < longest && data[from + length] == data[i + length]) {
+                    ++length;
+                }
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestDistance = i - from;
+                    if (length == longest) {
+                        break;
+                    }
+                }
+                candidate = previous[from];
+            }
+        }
+        if (bestLength >= 3) {
+            fixedMatch(bits, static_cast<unsigned>(bestLength),
+                       static_cast<unsigned>(bestDistance));
+            for (size_t k = 0; k < bestLength; ++k) {
+                insert(i + k);
+            }
+            i += bestLength;
+        } else {
+            fixedLiteral(bits, data[i]);
+            insert(i);
+            ++i;
+        }
+    }
+    fixedLiteral(bits, 256);  // end of block
+    return bits.finish();
+}
+
+std::uint32_t adler32(const std::string& bytes) {
     std::uint32_t a = 1, b = 0;
-    for (unsigned char byte : raw) {
+    for (unsigned char byte : bytes) {
         a = (a + byte) % 65521;
         b = (b + a) % 65521;
     }
-    putBig32(zlib, (b << 16) | a);
+    return (b << 16) | a;
+}
+
+// An 8-bit RGBA PNG. Stored, the image data is a zlib stream of stored (uncompressed) deflate
+// blocks, each row unfiltered; packed, each row is filtered by its left neighbour and deflated.
+// No compression library, and the same pixels always give the same bytes.
+std::string pngFile(const RgbaImage& image, bool packed = false) {
+    std::string raw;
+    const size_t row = static_cast<size_t>(image.size) * 4;
+    for (int y = 0; y < image.size; ++y) {
+        const auto* pixels = image.rgba.data() + static_cast<size_t>(y) * row;
+        if (!packed) {
+            raw += '\0';  // filter: none
+            raw.append(reinterpret_cast<const char*>(pixels), row);
+            continue;
+        }
+        raw += '\1';  // filter: sub, each byte less the same byte of the pixel on its left
+        for (size_t x = 0; x < row; ++x) {
+            raw += static_cast<char>(pixels[x] - (x >= 4 ? pixels[x - 4] : 0));
+        }
+    }
+    std::string zlib = "\x78\x01";
+    if (packed) {
+        zlib += deflateFixed(raw);
+    } else {
+        for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+            const size_t length = std::min<size_t>(65535, raw.size() - at);
+            zlib += static_cast<char>(at + length == raw.size() ? 1 : 0);
+            put16(zlib, static_cast<unsigned>(length));
+            put16(zlib, static_cast<unsigned>(~length & 0xFFFF));
+            zlib.append(raw, at, length);
+        }
+    }
+    putBig32(zlib, adler32(raw));
 
     std::string header;
     putBig32(header, static_cast<std::uint32_t>(image.size));
@@ -631,6 +775,58 @@ std::string pngFile(const RgbaImage& image) {
     chunk(png, "IDAT", zlib);
     chunk(png, "IEND", "");
     return png;
+}
+
+// A 32-bit icon bitmap: BITMAPINFOHEADER with the height doubled, the BGRA rows bottom-up
+// (straight alpha), then the 1-bit mask, set where the image is wholly transparent, for
+// systems that draw with the mask.
+std::string dib32(const RgbaImage& image) {
+    const int n = image.size;
+    const size_t andRow = (static_cast<size_t>(n) + 31) / 32 * 4;
+    std::string out;
+    infoHeader(out, n, 32, (static_cast<size_t>(n) * 4 + andRow) * n);
+    for (int y = n - 1; y >= 0; --y) {
+        for (int x = 0; x < n; ++x) {
+            const std::uint8_t* rgba = &image.rgba[(static_cast<size_t>(y) * n + x) * 4];
+            out += static_cast<char>(rgba[2]);
+            out += static_cast<char>(rgba[1]);
+            out += static_cast<char>(rgba[0]);
+            out += static_cast<char>(rgba[3]);
+        }
+    }
+    maskRows(out, n, [&](int x, int y) {
+        return image.rgba[(static_cast<size_t>(y) * n + x) * 4 + 3] == 0;
+    });
+    return out;
+}
+
+// One image of the icon file as its directory describes it.
+struct IconEntry {
+    int size = 0;
+    int colours = 0;  // the directory's colour count: 16 for 4 bits, else 0
+    int bits = 0;
+    std::string bytes;
+};
+
+std::string icoFile(const std::vector<IconEntry>& images) {
+    std::string header;
+    put16(header, 0);
+    put16(header, 1);  // icon
+    put16(header, static_cast<unsigned>(images.size()));
+    std::string bodies;
+    const size_t firstOffset = 6 + 16 * images.size();
+    for (const IconEntry& image : images) {
+        header += static_cast<char>(image.size >= 256 ? 0 : image.size);  // 0 stands for 256
+        header += static_cast<char>(image.size >= 256 ? 0 : image.size);
+        header += static_cast<char>(image.colours);
+        header += '\0';
+        put16(header, 1);  // planes
+        put16(header, static_cast<unsigned>(image.bits));
+        put32(header, static_cast<std::uint32_t>(image.bytes.size()));
+        put32(header, static_cast<std::uint32_t>(firstOffset + bodies.size()));
+        bodies += image.bytes;
+    }
+    return header + bodies;
 }
 
 // ---- The same shapes as vectors ------------------------------------------------------------
@@ -778,9 +974,24 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
     return true;
 }
 
-// The three images of the icon file, in the file's order.
+// The three images of the icon file for older systems, in the file's order.
 std::vector<IndexedImage> iconImages() {
     return {renderImage(32, 4), drawSmall(), renderImage(48, 8)};
+}
+
+// Every image of the icon file: the three for older systems, then the 32-bit ones (the 16-pixel
+// one the hand-drawn pixels) and the 256-pixel PNG.
+std::vector<IconEntry> iconEntries() {
+    std::vector<IconEntry> entries;
+    for (const IndexedImage& image : iconImages()) {
+        entries.push_back({image.size, image.bits == 4 ? 16 : 0, image.bits, dib(image)});
+    }
+    entries.push_back({16, 0, 32, dib32(fromIndexed(drawSmall()))});
+    for (int size : {20, 24, 32, 40, 48, 64}) {
+        entries.push_back({size, 0, 32, dib32(renderRgba(size))});
+    }
+    entries.push_back({256, 0, 32, pngFile(renderRgba(256), true)});
+    return entries;
 }
 
 bool writeHicolor(const std::filesystem::path& dir) {
@@ -813,5 +1024,5 @@ int main(int argc, char** argv) {
         return writeHicolor(argv[2]) ? 0 : 1;
     }
     const std::string path = argc > 1 ? argv[1] : "res/korvel.ico";
-    return writeFile(path, icoFile(iconImages())) ? 0 : 1;
+    return writeFile(path, icoFile(iconEntries())) ? 0 : 1;
 }

@@ -15,6 +15,9 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+// The game's code page 936 texts, whatever the system's ANSI code page is.
+#include "win32/windows/gbk_text.h"
+
 #else
 
 #include <cstddef>

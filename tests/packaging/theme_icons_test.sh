@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The icon theme's images in packaging/icons are what the icon generator makes now, and the
-# 16, 32 and 48 pixel ones are the program icon's images (res/korvel.ico) pixel for pixel.
+# The program icon (res/korvel.ico) and the icon theme's images in packaging/icons are what the
+# icon generator makes now, and the theme's 16, 32 and 48 pixel ones are the program icon's
+# first three images pixel for pixel.
 #
 #   theme_icons_test.sh path/to/make_icon SOURCE_DIR
 # Exit code 77: skipped (ImageMagick's convert is missing).
@@ -14,6 +15,12 @@ FAILURES=0
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 
 "$MAKE_ICON" --hicolor "$WORK/icons" >/dev/null || fail "make_icon --hicolor failed"
+"$MAKE_ICON" "$WORK/korvel.ico" >/dev/null || fail "make_icon failed"
+if cmp -s "$WORK/korvel.ico" "$SRC/res/korvel.ico"; then
+    echo "ok: res/korvel.ico is the generator's output"
+else
+    fail "res/korvel.ico differs from what make_icon writes (tools/README.md says how to remake it)"
+fi
 if diff -r "$WORK/icons" "$SRC/packaging/icons" >/dev/null; then
     echo "ok: packaging/icons is the generator's output (tools/README.md says how to remake it)"
 else

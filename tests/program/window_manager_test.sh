@@ -113,8 +113,8 @@ if start_korvel; then
     fi
     keeps_size "$WINDOW" "the main window"
     icons=$(xprop -id "$WINDOW" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-    if [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ]; then
-        pass "_NET_WM_ICON holds every image of the icon: $icons"
+    if [ "$icons" = "Icon (16 x 16) Icon (20 x 20) Icon (24 x 24) Icon (32 x 32) Icon (40 x 40) Icon (48 x 48) Icon (64 x 64) " ]; then
+        pass "_NET_WM_ICON holds each size of the icon once (not the PNG): $icons"
     else
         fail "_NET_WM_ICON holds: $icons"
     fi

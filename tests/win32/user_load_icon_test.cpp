@@ -40,13 +40,14 @@ bool Transparent(std::uint32_t pixel) {
     return pixel >> 24 == 0;
 }
 
-TEST(LoadIcon, TheProgramIconHasItsThreeImages) {
+TEST(LoadIcon, TheProgramIconHasItsImages) {
     win32::host::InstallHeadless();
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP)), icon);
 
-    for (int size : {16, 32, 48}) {
+    // Each size in 32 bits with alpha, the 256-pixel PNG passed over.
+    for (int size : {16, 20, 24, 32, 40, 48, 64}) {
         SCOPED_TRACE(size);
         const Image image = ImageOf(icon, size);
         ASSERT_EQ(image.width, size);
@@ -68,9 +69,14 @@ TEST(LoadIcon, TheProgramIconHasItsThreeImages) {
     EXPECT_TRUE(PixelIs(small, 14, 4, 0xFFE0392Bu));
     EXPECT_TRUE(PixelIs(small, 10, 4, 0xFFF5F5E6u));
 
+    // The 32-bit 48 is taken over the 256-colour one: its edges are soft.
+    const Image large = ImageOf(icon, 48);
+    EXPECT_TRUE(std::any_of(large.rgba.begin(), large.rgba.end(),
+                            [](std::uint32_t p) { return !Opaque(p) && !Transparent(p); }));
+
     // Between sizes the next larger image is taken, beyond them the largest.
-    EXPECT_EQ(ImageOf(icon, 24).width, 32);
-    EXPECT_EQ(ImageOf(icon, 64).width, 48);
+    EXPECT_EQ(ImageOf(icon, 28).width, 32);
+    EXPECT_EQ(ImageOf(icon, 256).width, 64);
 }
 
 TEST(LoadIcon, StockAndUnknownIcons) {
@@ -173,7 +179,7 @@ TEST(LoadIcon, DamagedIconGroupsGiveNoIcon) {
     }
 }
 
-TEST(LoadIcon, AWindowIsGivenEveryImage) {
+TEST(LoadIcon, AWindowIsGivenEachSizeOnce) {
     auto& host = win32::host::InstallHeadless();
     const auto& given = host.IconLog();
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
@@ -182,7 +188,8 @@ TEST(LoadIcon, AWindowIsGivenEveryImage) {
     win32::ApplyClassIcon(icon, 7);
     win32::ApplyClassIcon(nullptr, 8);
     win32::ApplyClassIcon(LoadIconA(nullptr, IDI_APPLICATION), 9);
-    const int sizes[] = {16, 32, 48};  // the resource's, smallest first
+    // The resource's, smallest first, each the deepest image of its size; not the PNG.
+    const int sizes[] = {16, 20, 24, 32, 40, 48, 64};
     ASSERT_EQ(given.size(), std::size(sizes));
     for (std::size_t i = 0; i < given.size(); ++i) {
         EXPECT_EQ(given[i].surface, 7u);

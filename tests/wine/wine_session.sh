@@ -1,6 +1,6 @@
 # What the tests that run our Windows build under Debian's wine share, sourced after
 # ../lib/x_session.sh: the 32-bit wine or a skip, a prefix, the zh_CN.UTF-8 locale, and the
-# check of the title screen.
+# check of the title screen; the main window's caption and its Esc box.
 
 # Skips unless wine and its 32-bit loader are there.
 require_wine() {
@@ -13,6 +13,21 @@ require_wine() {
 use_wine_prefix() {
     export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=${2:+;$2}"
+}
+
+# The work folder DIR, kept between runs: STATE its absolute path, one run at a time (they
+# share the prefix in it), WORK its emptied last-run/ folder for this run's logs and pictures,
+# the prefix STATE/prefix in use and its server (only that one) ended at exit.
+use_work_folder() {
+    mkdir -p "$1" || exit 1
+    STATE=$(cd "$1" && pwd)
+    exec 9>"$STATE/lock"
+    flock -w 150 9 || skip "another run holds $STATE/lock"
+    WORK="$STATE/last-run"
+    rm -rf "$WORK"
+    mkdir -p "$WORK"
+    use_wine_prefix "$STATE/prefix"
+    cleanup_before_stop() { wineserver -k 2>/dev/null; }
 }
 
 # Creates the prefix WINEPREFIX with wineboot (its log in WORK/wineboot.log), or skips when
@@ -60,4 +75,18 @@ check_title_screen() {
             fail "no white label at ($lx, $ly): $count pixels"
         fi
     done
+}
+
+# The caption of the window WINDOW as the window manager reads it (_NET_WM_NAME, UTF-8).
+caption() {
+    LC_ALL=C.UTF-8 xprop -id "$WINDOW" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
+}
+caption_is() { [ "$(caption)" = "$1" ]; }
+
+# Esc in the main window WINDOW: BOX is the box titled TITLE that comes up within 10 s, or empty.
+BOX=""
+escape_to_box() {
+    focus_window "$WINDOW"
+    xdotool key Escape
+    BOX=$(find_window "^$1\$" 10)
 }

@@ -31,20 +31,9 @@ for file in "$EXE" "$TOOL" "$KNOWN"; do
     fi
 done
 
-mkdir -p "$STATE" || exit 1
-STATE=$(cd "$STATE" && pwd)
 EXE=$(cd "$(dirname "$EXE")" && pwd)/$(basename "$EXE")
-# One run at a time per work folder: they share the prefix.
-exec 9>"$STATE/lock"
-flock -w 150 9 || skip "another run holds $STATE/lock"
-# This run's logs, screenshots, references and diff images, kept until the next run.
-WORK="$STATE/last-run"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-
-use_wine_prefix "$STATE/prefix"
-
-cleanup_before_stop() { wineserver -k 2>/dev/null; }  # this prefix's server only
+# This run's logs, screenshots, references and diff images in WORK, kept until the next run.
+use_work_folder "$STATE"
 
 # --- The locale: the system's, or one built from the `locales` sources into WORK_DIR ------------
 
@@ -74,11 +63,6 @@ client_ppm() {
     convert "$SHOT_FILE" -crop "${CLIENT_W}x${CLIENT_H}+$OX+$OY" +repage "ppm:$1"
 }
 
-# The caption as the window manager reads it (_NET_WM_NAME, UTF-8).
-caption() {
-    LC_ALL=C.UTF-8 xprop -id "$WINDOW" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'
-}
-caption_is() { [ "$(caption)" = "$1" ]; }
 
 # Compares the client area of the last screenshot with our layer's drawing of SCENE. With
 # TRIES > 1 a differing screen is shot again, up to TRIES shots: a moving scene can be caught
@@ -143,9 +127,7 @@ else
 fi
 
 # Esc asks before quitting; OK (the default button) ends the program.
-focus_window "$WINDOW"
-xdotool key Escape
-BOX=$(find_window '^确认$' 10)
+escape_to_box 确认
 if [ -n "$BOX" ]; then
     pass "Esc brings up the confirmation box"
     focus_window "$BOX"
