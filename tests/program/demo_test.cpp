@@ -1,6 +1,12 @@
 // Demos of whole runs recorded on the headless host and checked by the built program's
 // --verify: a ten-minute game fits in 100 KB and verifies; a changed answer of the host (the
-// seed of the random source) is a drift that names its step.
+// seed of the random source) is a drift that names its step; a disk that fills while recording
+// is told once, when it happens, and the game plays on.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,8 +54,9 @@ protected:
         auto inner = std::make_unique<HeadlessHost>();
         host = inner.get();
         auto writer = std::make_unique<win32::host::demo::Writer>(
-            fdopen(fd, "wb"), win32::host::demo::Header{1, "1.0.0.1", "headless"});
-        auto wrapped = std::make_unique<RecordingHost>(std::move(inner), std::move(writer));
+            OpenSink(fd), win32::host::demo::Header{1, "1.0.0.1", "headless"});
+        auto wrapped = std::make_unique<RecordingHost>(std::move(inner), std::move(writer),
+                                                       "the demo 'run.kdemo'");
         recording = wrapped.get();
         win32::host::Install(std::move(wrapped));
     }
@@ -57,6 +64,8 @@ protected:
         ProgramTest::TearDown();
         std::remove(path);
     }
+    // Where the demo's bytes go: the file at `fd`.
+    virtual std::FILE* OpenSink(int fd) { return fdopen(fd, "wb"); }
 
     // Steers round a square of 5 x 5 cells in the top-left corner, clear of every wall, each
     // turn pressed between two steps.
@@ -159,6 +168,110 @@ TEST_F(DemoTest, AnotherSeedIsADriftAtTheFirstCheckThatDiffers) {
         << verified.output;
     EXPECT_EQ(std::count(verified.output.begin(), verified.output.end(), '\n'), 1)
         << verified.output;
+}
+
+// A disk with room for `room` more bytes of the demo: then every write fails as a full one does.
+struct FillingDisk {
+    int fd = -1;
+    std::size_t room = 0;
+};
+
+ssize_t WriteUntilFull(void* cookie, const char* bytes, size_t size) {
+    auto* disk = static_cast<FillingDisk*>(cookie);
+    if (size > disk->room) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = write(disk->fd, bytes, size);
+    if (written > 0) {
+        disk->room -= static_cast<std::size_t>(written);
+    }
+    return written;
+}
+
+int CloseDisk(void* cookie) {
+    auto* disk = static_cast<FillingDisk*>(cookie);
+    return close(disk->fd);
+}
+
+class FullDiskDemoTest : public DemoTest {
+protected:
+    std::FILE* OpenSink(int fd) override {
+        disk.fd = fd;
+        disk.room = 600;  // the header and a few seconds of the title screen
+        return fopencookie(&disk, "wb",
+                           cookie_io_functions_t{nullptr, WriteUntilFull, nullptr, CloseDisk});
+    }
+    FillingDisk disk;
+};
+
+// Standard error into a file for the test's length, read while the program runs.
+class StandardErrorInFile {
+public:
+    StandardErrorInFile() {
+        std::fflush(stderr);
+        kept_ = dup(STDERR_FILENO);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StandardErrorInFile() {
+        dup2(kept_, STDERR_FILENO);
+        close(kept_);
+        std::fclose(file_);
+    }
+    std::string Text() const {
+        std::string text;
+        char buffer[512];
+        ssize_t got = 0;
+        for (off_t at = 0; (got = pread(fileno(file_), buffer, sizeof buffer, at)) > 0; at += got) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+private:
+    int kept_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+TEST_F(FullDiskDemoTest, AFullDiskIsToldOnceWhenItFillsAndTheGamePlaysOn) {
+    const StandardErrorInFile standardError;
+    std::string toldBy10s, toldAtTheEnd;
+    CellPos headBefore{}, headAfter{};
+    const int code = RunProgram([&] {
+        ClickEntry(CLICK, MENU_START);
+        CircleFrom(GO, Tick(150));
+        At(Ms(10'000), [&] { toldBy10s = standardError.Text(); });
+        At(AfterTick(148), [&] { headBefore = gameState.serpent.cells[0]; });
+        At(AfterTick(149), [&] { headAfter = gameState.serpent.cells[0]; });
+        Host().KeyAt(Tick(150) + Ms(50), VK_ESCAPE);
+        Host().KeyAt(Tick(150) + Ms(500), VK_RETURN);  // OK: quit
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(recording->Finish(code));
+    toldAtTheEnd = standardError.Text();
+
+    // Said within a second of the write that failed, long before the end, and not again.
+    EXPECT_EQ(toldAtTheEnd, toldBy10s);
+    EXPECT_EQ(std::count(toldAtTheEnd.begin(), toldAtTheEnd.end(), '\n'), 1) << toldAtTheEnd;
+    EXPECT_TRUE(toldAtTheEnd.starts_with("korvel: cannot write the demo 'run.kdemo' after "))
+        << toldAtTheEnd;
+    EXPECT_NE(toldAtTheEnd.find(" s of play: No space left on device; the game goes on"),
+              std::string::npos)
+        << toldAtTheEnd;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(toldAtTheEnd.c_str(),
+                          "korvel: cannot write the demo 'run.kdemo' after %lf", &seconds),
+              1);
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 10.0);
+    // The game still steps at its 150th step, long after the disk filled.
+    EXPECT_NE(headBefore.x * 1000 + headBefore.y, headAfter.x * 1000 + headAfter.y);
+
+    // What reached the disk replays up to where the disk filled.
+    const Verified verified = Verify(path);
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_NE(verified.output.find("cut short"), std::string::npos) << verified.output;
 }
 
 }  // namespace

@@ -60,19 +60,17 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     header.hostName = "sdl";
     auto writer = std::make_unique<Writer>(file, header);
     if (!writer->Flush()) {
-        EndProgram("cannot write the demo '" + path + "'", 2);
+        EndProgram("cannot write the demo '" + path + "': " + writer->Problem(), 2);
     }
-    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer));
+    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer),
+                                                "the demo '" + path + "'");
     RecordingHost& recording = *host;
     Install(std::move(host));
     const int exitCode = runProgram();
-    if (!recording.Finish(exitCode)) {
-        std::fprintf(stderr, "korvel: the demo '%s' could not be written in full\n", path.c_str());
-        Uninstall();
-        return exitCode == 0 ? 1 : exitCode;
-    }
+    // A failed write was told when it happened; the exit code still says the demo is not whole.
+    const bool written = recording.Finish(exitCode);
     Uninstall();
-    return exitCode;
+    return written || exitCode != 0 ? exitCode : 1;
 }
 
 int ReplayRun(const std::string& path, const std::function<int()>& runProgram) {
