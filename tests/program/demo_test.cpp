@@ -1,7 +1,8 @@
 // Demos of whole runs recorded on the headless host and checked by the built program's
 // --verify: a ten-minute game fits in 100 KB and verifies; a changed answer of the host (the
 // seed of the random source) is a drift that names its step; a disk that fills while recording
-// is told once, when it happens, and the game plays on.
+// is told once, when it happens, and the game plays on; a watched replay's controls (speed,
+// pause, a step at a time) change only its pace, never what it checks.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 
 #include "program_test.h"
 #include "win32/host/demo/demo_format.h"
+#include "win32/host/demo/demo_open.h"
 #include "win32/host/demo/recording_host.h"
+#include "win32/host/demo/replaying_host.h"
 
 namespace program_test {
 namespace {
@@ -23,6 +26,7 @@ using win32::host::demo::ReadStatus;
 using win32::host::demo::Record;
 using win32::host::demo::RecordingHost;
 using win32::host::demo::RecordKind;
+using win32::host::demo::ReplayingHost;
 
 struct Verified {
     int exitCode = -1;
@@ -272,6 +276,132 @@ TEST_F(FullDiskDemoTest, AFullDiskIsToldOnceWhenItFillsAndTheGamePlaysOn) {
     const Verified verified = Verify(path);
     EXPECT_EQ(verified.exitCode, 1);
     EXPECT_NE(verified.output.find("cut short"), std::string::npos) << verified.output;
+}
+
+// The committed demo of a game to level 2 (107.5 s, 499 steps), watched on the headless host: the
+// replay keeps its pace on the virtual clock, and the test presses the replay's controls.
+class ReplayControlsTest : public ProgramTest {
+protected:
+    static constexpr const char* kDemo = KORVEL_SOURCE_DIR "/tests/demos/level_up.kdemo";
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        auto inner = std::make_unique<HeadlessHost>();
+        host = inner.get();
+        auto wrapped = std::make_unique<ReplayingHost>(
+            std::move(inner), win32::host::demo::OpenDemo(kDemo), "level_up.kdemo",
+            win32::host::demo::ReplayPace::AsRecorded);
+        replaying = wrapped.get();
+        win32::host::Install(std::move(wrapped));
+        // A drift stops the replay and waits for the close box: this one fails the test.
+        Host().CloseAt(Ms(3'600'000));
+    }
+    // Runs the demo to its end (the script at virtual time 0) and gives its exit code.
+    int Replay(const std::function<void()>& script) {
+        return replaying->Finish(RunProgram(script));
+    }
+    // The captions and pixel checks the demo holds.
+    static std::pair<int, int> ChecksInTheDemo() {
+        std::unique_ptr<Reader> reader = win32::host::demo::OpenDemo(kDemo);
+        Record r;
+        int captions = 0, hashes = 0;
+        while (reader->Next(r) == ReadStatus::Ok) {
+            captions += r.kind == RecordKind::Caption || r.kind == RecordKind::SameCaption;
+            hashes += r.kind == RecordKind::PixelHash;
+        }
+        return {captions, hashes};
+    }
+    SurfaceId MainSurface() { return Host().CreationLog().at(0).surface; }
+    std::string Shown() { return Host().SurfaceTitle(MainSurface()); }
+    std::uint64_t ShownPixels() {
+        const auto* pixels = Host().PresentedPixels(MainSurface());
+        return pixels ? win32::host::demo::HashPixels(*pixels) : 0;
+    }
+
+    ReplayingHost* replaying = nullptr;
+};
+
+TEST_F(ReplayControlsTest, AtEightTimesItsSpeedAReplayEndsAsRecordedWithEveryCheckMatched) {
+    replaying->StartAtSpeed(32);
+    std::string caption;
+    const int code = Replay([&] { At(Ms(5'000), [&] { caption = Shown(); }); });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(replaying->Progress().steps, 499);
+    const auto [captions, hashes] = ChecksInTheDemo();
+    EXPECT_GT(hashes, 15);
+    EXPECT_EQ(replaying->Progress().captionsMatched, captions);
+    EXPECT_EQ(replaying->Progress().hashesMatched, hashes);
+    // 107.5 s of play in an eighth of the time, but for the sounds that hold the game while they
+    // play, at their own speed; the speed shown after the recorded caption.
+    Time held = 0;
+    for (const SoundLogEntry& sound : Sounds()) {
+        held += sound.mode == win32::host::SoundRequest::Mode::Sync ? sound.length : 0;
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_NEAR(double(Host().VirtualNow()) / 1e9, (107.5 + 7 * double(held) / 1e9) / 8, 0.2);
+    EXPECT_TRUE(caption.starts_with("Korvel  ")) << caption;
+    EXPECT_TRUE(caption.ends_with("  [replay 8x]")) << caption;
+}
+
+TEST_F(ReplayControlsTest, PauseAndStepsReachTheSameChecksAsAStraightReplay) {
+    struct Seen {
+        std::int64_t steps = 0;
+        std::string caption;
+        std::uint64_t pixels = 0;
+    };
+    std::vector<Seen> seen;
+    auto look = [&](Time at) {
+        At(at, [&] { seen.push_back({replaying->Progress().steps, Shown(), ShownPixels()}); });
+    };
+    const int code = Replay([&] {
+        Host().KeyAt(Ms(20'000), VK_SPACE);
+        look(Ms(20'100));                // 0: paused
+        look(Ms(25'000));                // 1: five seconds on, nothing has moved
+        Host().KeyAt(Ms(25'100), 0xBE);  // '.'
+        look(Ms(25'200));                // 2: one step on
+        Host().KeyAt(Ms(25'300), 0x6E);  // '.' on the keypad
+        Host().KeyAt(Ms(25'400), 0xBE);
+        look(Ms(25'500));  // 3: two more
+        for (int i = 0; i < 7; ++i) {
+            Host().KeyAt(Ms(25'600 + i), 0xBB);  // '+', one more than there are speeds
+        }
+        look(Ms(25'700));                    // 4: paused at 8x
+        Host().KeyAt(Ms(25'800), VK_SPACE);  // on at 8x
+        look(Ms(26'800));                    // 5: 8 s of play later
+        for (int i = 0; i < 7; ++i) {
+            Host().KeyAt(Ms(26'900 + i), 0xBD);  // '-', down to the slowest
+        }
+        look(Ms(27'000));  // 6
+        Host().KeyAt(Ms(27'100), 0xBB);
+        Host().KeyAt(Ms(27'101), 0xBB);  // 1x again: the caption as recorded
+        look(Ms(27'200));                // 7
+    });
+    EXPECT_EQ(code, 0);
+    // Every check of the demo compared and matched, in its order, as in a straight replay.
+    const auto [captions, hashes] = ChecksInTheDemo();
+    EXPECT_EQ(replaying->Progress().steps, 499);
+    EXPECT_EQ(replaying->Progress().captionsMatched, captions);
+    EXPECT_EQ(replaying->Progress().hashesMatched, hashes);
+
+    ASSERT_EQ(seen.size(), 8u);
+    const std::int64_t paused = seen[0].steps;
+    EXPECT_GT(paused, 50);  // in the game, 20 s in
+    EXPECT_TRUE(seen[0].caption.ends_with("  [replay paused, 1x]")) << seen[0].caption;
+    EXPECT_EQ(seen[1].steps, paused);
+    EXPECT_EQ(seen[1].caption, seen[0].caption);
+    EXPECT_EQ(seen[1].pixels, seen[0].pixels);
+    EXPECT_EQ(seen[2].steps, paused + 1);
+    EXPECT_NE(seen[2].pixels, seen[1].pixels);  // the step is on the screen
+    EXPECT_TRUE(seen[2].caption.ends_with("  [replay paused, 1x]")) << seen[2].caption;
+    EXPECT_EQ(seen[3].steps, paused + 3);
+    EXPECT_EQ(seen[4].steps, paused + 3);
+    EXPECT_TRUE(seen[4].caption.ends_with("  [replay paused, 8x]")) << seen[4].caption;
+    // 8 s of play at 200 ms a step, give or take one.
+    EXPECT_NEAR(double(seen[5].steps - paused - 3), 40, 1);
+    EXPECT_TRUE(seen[5].caption.ends_with("  [replay 8x]")) << seen[5].caption;
+    EXPECT_TRUE(seen[6].caption.ends_with("  [replay 1/4x]")) << seen[6].caption;
+    EXPECT_TRUE(seen[7].caption.starts_with("Korvel  ")) << seen[7].caption;
+    EXPECT_EQ(seen[7].caption.find("[replay"), std::string::npos) << seen[7].caption;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::unique_ptr<Host> OpenRealHost() {
     return host;
 }
 
-int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
+int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace, int speed,
            const std::function<int()>& runProgram) {
     Header header;
     std::unique_ptr<Reader> reader = OpenDemo(path, &header);
@@ -42,6 +42,7 @@ int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace
     if (!DrawTextAlike(header.hostName, "sdl")) {
         replaying.LeaveOutTitleScreen();
     }
+    replaying.StartAtSpeed(speed);
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
     Uninstall();
@@ -73,17 +74,19 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     return written || exitCode != 0 ? exitCode : 1;
 }
 
-int ReplayRun(const std::string& path, const std::function<int()>& runProgram) {
+int ReplayRun(const std::string& path, int speed, const std::function<int()>& runProgram) {
     // The demo is read before the window opens: a bad file opens none.
-    OpenDemo(path);
-    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram);
+    if (!OpenDemo(path)) {
+        return 1;
+    }
+    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, speed, runProgram);
 }
 
 int VerifyRun(const std::string& path, const std::function<int()>& runProgram) {
     HeadlessOptions options;
     options.logLimit = 256;  // a long demo keeps flat memory
     return Replay(path, std::make_unique<HeadlessHost>(options), ReplayPace::AsFastAsItGoes,
-                  runProgram);
+                  kRecordedSpeed, runProgram);
 }
 
 }  // namespace win32::host::demo

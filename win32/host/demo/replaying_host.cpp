@@ -1,8 +1,10 @@
 #include "win32/host/demo/replaying_host.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "win32/report.h"
 
@@ -37,6 +39,24 @@ bool NumberAfter(const std::string& text, const std::string& label, int& out) {
     return true;
 }
 
+// The platform's codes of the keys the replay's controls listen to, on the main keyboard and on
+// the keypad.
+constexpr unsigned kOemPlus = 0xBB;  // "=" and "+"
+constexpr unsigned kOemMinus = 0xBD;
+constexpr unsigned kOemPeriod = 0xBE;
+constexpr unsigned kAdd = 0x6B;
+constexpr unsigned kSubtract = 0x6D;
+constexpr unsigned kDecimal = 0x6E;
+
+int FasterThan(int quarters, int by) {
+    int at = 0;
+    while (at + 1 < static_cast<int>(std::size(kReplaySpeeds)) && kReplaySpeeds[at] < quarters) {
+        ++at;
+    }
+    at = std::clamp(at + by, 0, static_cast<int>(std::size(kReplaySpeeds)) - 1);
+    return kReplaySpeeds[at];
+}
+
 const char* EndingOf(const ReplayProgress& p) {
     if (!p.inputSeen) {
         return "the program quit by itself";
@@ -55,6 +75,13 @@ const char* EndingOf(const ReplayProgress& p) {
 
 bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn) {
     return (recordedOn == "web") == (replayedOn == "web");
+}
+
+std::string ReplaySpeedText(int quarters) {
+    if (quarters % kRecordedSpeed == 0) {
+        return std::to_string(quarters / kRecordedSpeed) + "x";
+    }
+    return quarters == 2 ? "1/2x" : "1/4x";
 }
 
 bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
@@ -136,17 +163,122 @@ Record ReplayingHost::Take(RecordKind kind, const char* asked) {
     return record;
 }
 
+void ReplayingHost::StartAtSpeed(int quarters) {
+    if (quarters > 0) {
+        speed_ = FasterThan(quarters, 0);
+    }
+}
+
+void ReplayingHost::ShowControlsWith(std::function<void(const std::string& state)> show) {
+    showControls_ = std::move(show);
+}
+
+Time ReplayingHost::RecordedNow() {
+    if (hold_ != Hold::Playing) {
+        return recordedAnchor_;
+    }
+    // Never past the time waited for: a replay that fell behind does not race on after it.
+    return std::min(pacingTo_,
+                    recordedAnchor_ + (inner_->Now() - realAnchor_) * speed_ / kRecordedSpeed);
+}
+
 void ReplayingHost::PaceTo(Time recorded) {
     if (pace_ != ReplayPace::AsRecorded) {
         return;
     }
-    const Time target = realStart_ + (recorded - progress_.firstTime);
-    while (inner_->Now() < target) {
-        const std::optional<InputEvent> event = inner_->WaitForInput(target);
-        if (event && (event->kind == InputEvent::Kind::CloseRequest ||
-                      event->kind == InputEvent::Kind::QuitRequest)) {
-            std::exit(0);
+    pacingTo_ = std::max(pacingTo_, recorded);
+    for (;;) {
+        switch (hold_) {
+            case Hold::Stepping:
+            case Hold::StepShown:
+                return;  // as fast as it goes to the step's end
+            case Hold::Paused:
+                WaitForControl(std::nullopt);
+                continue;
+            case Hold::Playing:
+                break;
         }
+        const Time target = realAnchor_ + (recorded - recordedAnchor_) * kRecordedSpeed / speed_;
+        if (inner_->Now() >= target) {
+            return;
+        }
+        WaitForControl(target);
+    }
+}
+
+void ReplayingHost::WaitForControl(std::optional<Time> deadline) {
+    if (const std::optional<InputEvent> event = inner_->WaitForInput(deadline)) {
+        Control(*event);
+    }
+}
+
+void ReplayingHost::Control(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::CloseRequest ||
+        event.kind == InputEvent::Kind::QuitRequest) {
+        std::exit(0);
+    }
+    if (event.kind != InputEvent::Kind::KeyDown) {
+        return;
+    }
+    const unsigned key = event.virtualKey;
+    const Time now = inner_->Now();
+    if (key == VK_SPACE) {
+        if (hold_ == Hold::Playing) {
+            recordedAnchor_ = RecordedNow();
+            hold_ = Hold::Paused;
+        } else {
+            // A step under way is left to end first: the replay goes on from there.
+            if (hold_ == Hold::Stepping || hold_ == Hold::StepShown) {
+                recordedAnchor_ = pacingTo_;
+            }
+            hold_ = Hold::Playing;
+            realAnchor_ = now;
+        }
+    } else if (key == kOemPlus || key == kAdd || key == kOemMinus || key == kSubtract) {
+        const bool faster = key == kOemPlus || key == kAdd;
+        recordedAnchor_ = RecordedNow();
+        realAnchor_ = now;
+        speed_ = FasterThan(speed_, faster ? 1 : -1);
+    } else if ((key == kOemPeriod || key == kDecimal) && hold_ == Hold::Paused) {
+        stepTarget_ = progress_.steps + 1;
+        hold_ = Hold::Stepping;
+        return;  // the caption still says paused
+    } else {
+        return;
+    }
+    ShowControls();
+}
+
+void ReplayingHost::HoldAfterStep(std::optional<Time> until) {
+    // A look for input that waits for nothing comes before the step is painted.
+    if (hold_ != Hold::StepShown || (until && *until <= progress_.lastTime)) {
+        return;
+    }
+    hold_ = Hold::Paused;
+    recordedAnchor_ = pacingTo_ = progress_.lastTime;
+    while (hold_ == Hold::Paused) {
+        WaitForControl(std::nullopt);
+    }
+}
+
+std::string ReplayingHost::CaptionShown(SurfaceId id) const {
+    const auto found = captions_.find(id);
+    const std::string caption = found == captions_.end() ? "" : found->second;
+    if (id != mainSurface_ || showControls_ ||
+        (hold_ == Hold::Playing && speed_ == kRecordedSpeed)) {
+        return caption;
+    }
+    return caption + "  [replay " + (hold_ == Hold::Playing ? "" : "paused, ") +
+           ReplaySpeedText(speed_) + "]";
+}
+
+void ReplayingHost::ShowControls() {
+    if (showControls_) {
+        showControls_((hold_ == Hold::Playing ? "" : "paused, ") + ReplaySpeedText(speed_));
+        return;
+    }
+    if (const SurfaceId inner = Inner(mainSurface_)) {
+        inner_->SetSurfaceTitle(inner, CaptionShown(mainSurface_));
     }
 }
 
@@ -156,7 +288,8 @@ Time ReplayingHost::Now() {
         progress_.timeSeen = true;
         progress_.firstTime = r.time;
         nextPixelCheck_ = r.time;
-        realStart_ = inner_->Now();
+        realAnchor_ = inner_->Now();
+        recordedAnchor_ = pacingTo_ = r.time;
     }
     progress_.lastTime = r.time;
     if (!kOnlyWaitsWait) {
@@ -170,6 +303,7 @@ std::int64_t ReplayingHost::WallClockSeconds() {
 }
 
 std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time> deadline) {
+    HoldAfterStep(deadline);
     const Record r = Take(RecordKind::NoInput, "waited for input");
     if (kOnlyWaitsWait && progress_.timeSeen) {
         // The wait ended at its deadline, or at the event, which came after the last time read.
@@ -184,6 +318,7 @@ std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time> deadli
 }
 
 void ReplayingHost::Block(Time duration) {
+    HoldAfterStep(progress_.lastTime + duration);
     // The recorded times already hold the wait (the page keeps pace here, see above).
     if (kOnlyWaitsWait && progress_.timeSeen) {
         PaceTo(progress_.lastTime + duration);
@@ -211,8 +346,13 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
     if (surfaces_.contains(recorded)) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
-    surfaces_[recorded] = inner_->CreateSurface(setup);
+    if (mainSurface_ == 0) {
+        mainSurface_ = recorded;
+    }
     captions_[recorded] = setup.titleUtf8;
+    SurfaceSpec shown = setup;
+    shown.titleUtf8 = CaptionShown(recorded);
+    surfaces_[recorded] = inner_->CreateSurface(shown);
     return recorded;
 }
 
@@ -241,15 +381,19 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     if (r.text != titleUtf8.substr(0, kMaxCaption) || r.surface != id) {
         Drift("the caption \"" + titleUtf8 + "\" where the recording has \"" + r.text + "\"");
     }
+    ++progress_.captionsMatched;
     captions_[id] = titleUtf8;
     int level = 0, score = 0;
     if (ParseStatusLine(titleUtf8, level, score)) {
         ++progress_.steps;
         progress_.level = level;
         progress_.score = score;
+        if (hold_ == Hold::Stepping && progress_.steps >= stepTarget_) {
+            hold_ = Hold::StepShown;
+        }
     }
     if (const SurfaceId inner = Inner(id)) {
-        inner_->SetSurfaceTitle(inner, titleUtf8);
+        inner_->SetSurfaceTitle(inner, CaptionShown(id));
     }
 }
 
@@ -284,6 +428,7 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
         now.hash = hash;
         Drift("the window's " + Describe(now) + " where the recording has " + Describe(r));
     }
+    ++progress_.hashesMatched;
 }
 
 void ReplayingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {

@@ -19,6 +19,10 @@ constexpr unsigned kAdd = 0x6B;
 constexpr unsigned kSubtract = 0x6D;
 constexpr unsigned kDecimal = 0x6E;
 constexpr unsigned kDivide = 0x6F;
+// The main keyboard's "=" / "+", "-" and "." keys (a watched replay's controls).
+constexpr unsigned kOemPlus = 0xBB;
+constexpr unsigned kOemMinus = 0xBD;
+constexpr unsigned kOemPeriod = 0xBE;
 
 // A keypad key: with Num Lock its digit (VK_NUMPAD0 to 9, VK_DECIMAL), without it the key
 // printed under the digit, the arrows among them. 0 for keys not on the keypad.
@@ -107,6 +111,13 @@ unsigned VirtualKeyFor(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
             return VK_BACK;
         case SDLK_F4:
             return VK_F4;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+            return kOemPlus;
+        case SDLK_MINUS:
+            return kOemMinus;
+        case SDLK_PERIOD:
+            return kOemPeriod;
         default:
             break;
     }
