@@ -30,6 +30,11 @@ const char kUsage[] =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
+    "Exit status: 0 when the game ends or a replay ends as recorded; 1 when no window\n"
+    "opens, when --verify finds a demo that does not match, or when the demo being\n"
+    "recorded could not be written in full (a full disk, told when it happens);\n"
+    "2 for a bad option, or a demo to record that cannot be created.\n"
+    "\n"
     "Keys: the arrow keys or W, A, S, D steer; Ctrl takes one extra step; Esc asks before\n"
     "quitting. The manual page korvel(6) explains every label of the game in English.\n";
 
