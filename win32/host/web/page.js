@@ -661,7 +661,8 @@ var Korvel = {
     this.demo.then(function(demo) {
       self.demoName = demo.name;
       self.demoPath = self.DEMO_DIR + '/' + demo.name;
-      self.demoStatus('replaying', 'Replaying the demo ' + demo.name + ' (your input is ignored)');
+      self.demoStatus('replaying', 'Replaying the demo ' + demo.name +
+                      ' (Space pauses, - and + change the speed, . steps while paused)');
       self.demoControls();
     }, function(error) {
       self.demoStatus('refused', 'Demo not loaded: ' + error.message + '. Playing without it.');
@@ -680,10 +681,11 @@ var Korvel = {
     var controls = document.createElement('span');
     controls.className = 'demo-controls';
     controls.style.cssText = 'display:flex;gap:2px;align-items:center';
-    [['pause', '\u23f8', 'Pause or go on (Space)', this.VK_SPACE],
-     ['slower', '\u2212', 'Slower, down to 1/4x (-)', this.VK_SLOWER],
+    // Words and ASCII: the page's fonts are cut to the characters the page needs.
+    [['pause', 'Pause', 'Pause or go on (Space)', this.VK_SPACE],
+     ['slower', '-', 'Slower, down to 1/4x (-)', this.VK_SLOWER],
      ['faster', '+', 'Faster, up to 8x (+)', this.VK_FASTER],
-     ['step', '\u23ed', 'One game step, while paused (.)', this.VK_STEP]].forEach(function(c) {
+     ['step', 'Step', 'One game step, while paused (.)', this.VK_STEP]].forEach(function(c) {
       var button = document.createElement('button');
       button.type = 'button';
       button.className = 'demo-' + c[0];
@@ -708,7 +710,7 @@ var Korvel = {
     var speed = bar.querySelector('.demo-speed');
     if (speed) speed.textContent = state;
     var pause = bar.querySelector('.demo-pause');
-    if (pause) pause.textContent = /^paused/.test(state) ? '\u25b6' : '\u23f8';
+    if (pause) pause.textContent = /^paused/.test(state) ? 'Play' : 'Pause';
   },
   demoControlsOff: function() {
     var buttons = this.demoBar().querySelectorAll('.demo-controls button');
