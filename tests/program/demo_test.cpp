@@ -355,26 +355,26 @@ TEST_F(ReplayControlsTest, PauseAndStepsReachTheSameChecksAsAStraightReplay) {
     };
     const int code = Replay([&] {
         Host().KeyAt(Ms(20'000), VK_SPACE);
-        look(Ms(20'100));                // 0: paused
-        look(Ms(25'000));                // 1: five seconds on, nothing has moved
-        Host().KeyAt(Ms(25'100), 0xBE);  // '.'
-        look(Ms(25'200));                // 2: one step on
-        Host().KeyAt(Ms(25'300), 0x6E);  // '.' on the keypad
-        Host().KeyAt(Ms(25'400), 0xBE);
+        look(Ms(20'100));  // 0: paused
+        look(Ms(25'000));  // 1: five seconds on, nothing has moved
+        Host().KeyAt(Ms(25'100), VK_OEM_PERIOD);
+        look(Ms(25'200));                      // 2: one step on
+        Host().KeyAt(Ms(25'300), VK_DECIMAL);  // '.' on the keypad
+        Host().KeyAt(Ms(25'400), VK_OEM_PERIOD);
         look(Ms(25'500));  // 3: two more
         for (int i = 0; i < 7; ++i) {
-            Host().KeyAt(Ms(25'600 + i), 0xBB);  // '+', one more than there are speeds
+            Host().KeyAt(Ms(25'600 + i), VK_OEM_PLUS);  // one more than there are speeds
         }
         look(Ms(25'700));                    // 4: paused at 8x
         Host().KeyAt(Ms(25'800), VK_SPACE);  // on at 8x
         look(Ms(26'800));                    // 5: 8 s of play later
         for (int i = 0; i < 7; ++i) {
-            Host().KeyAt(Ms(26'900 + i), 0xBD);  // '-', down to the slowest
+            Host().KeyAt(Ms(26'900 + i), VK_OEM_MINUS);  // down to the slowest
         }
         look(Ms(27'000));  // 6
-        Host().KeyAt(Ms(27'100), 0xBB);
-        Host().KeyAt(Ms(27'101), 0xBB);  // 1x again: the caption as recorded
-        look(Ms(27'200));                // 7
+        Host().KeyAt(Ms(27'100), VK_OEM_PLUS);
+        Host().KeyAt(Ms(27'101), VK_OEM_PLUS);  // 1x again: the caption as recorded
+        look(Ms(27'200));                       // 7
     });
     EXPECT_EQ(code, 0);
     // Every check of the demo compared and matched, in its order, as in a straight replay.

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "win32/report.h"
+#include "win32/win32.h"
 
 namespace win32::host::demo {
 namespace {
@@ -38,15 +39,6 @@ bool NumberAfter(const std::string& text, const std::string& label, int& out) {
     out = static_cast<int>(value);
     return true;
 }
-
-// The platform's codes of the keys the replay's controls listen to, on the main keyboard and on
-// the keypad.
-constexpr unsigned kOemPlus = 0xBB;  // "=" and "+"
-constexpr unsigned kOemMinus = 0xBD;
-constexpr unsigned kOemPeriod = 0xBE;
-constexpr unsigned kAdd = 0x6B;
-constexpr unsigned kSubtract = 0x6D;
-constexpr unsigned kDecimal = 0x6E;
 
 int FasterThan(int quarters, int by) {
     int at = 0;
@@ -234,12 +226,12 @@ void ReplayingHost::Control(const InputEvent& event) {
             hold_ = Hold::Playing;
             realAnchor_ = now;
         }
-    } else if (key == kOemPlus || key == kAdd || key == kOemMinus || key == kSubtract) {
-        const bool faster = key == kOemPlus || key == kAdd;
+    } else if (key == VK_OEM_PLUS || key == VK_ADD || key == VK_OEM_MINUS || key == VK_SUBTRACT) {
+        const bool faster = key == VK_OEM_PLUS || key == VK_ADD;
         recordedAnchor_ = RecordedNow();
         realAnchor_ = now;
         speed_ = FasterThan(speed_, faster ? 1 : -1);
-    } else if ((key == kOemPeriod || key == kDecimal) && hold_ == Hold::Paused) {
+    } else if ((key == VK_OEM_PERIOD || key == VK_DECIMAL) && hold_ == Hold::Paused) {
         stepTarget_ = progress_.steps + 1;
         hold_ = Hold::Stepping;
         return;  // the caption still says paused
