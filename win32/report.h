@@ -26,7 +26,8 @@ enum class Trouble {
     NoSoundDevice,
     PageNotOpened,
     PageOpenerFailed,
-    DemoStopped,  // a watched replay drifted, was cut short or met damage
+    DemoStopped,     // a watched replay drifted, was cut short or met damage
+    DemoNotWritten,  // a write of the demo being recorded failed
     kCount,
 };
 

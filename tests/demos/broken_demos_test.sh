@@ -40,9 +40,9 @@ expect cut_before_its_end 'cut short'
 head -c 8 "$GOOD" >"$WORK/truncated_header"
 expect truncated_header 'truncated'
 : >"$WORK/empty"
-expect empty 'not a Korvel demo'
+expect empty 'is not a Korvel demo (the file is empty)$'
 printf 'RIFF\0\0\0\0WAVEfmt ' >"$WORK/foreign"
-expect foreign 'not a Korvel demo'
+expect foreign "foreign' is not a Korvel demo$"
 { head -c 12 "$GOOD"; printf '\011'; tail -c +14 "$GOOD"; } >"$WORK/newer_format"
 expect newer_format 'newer Korvel'
 flip damaged_in_the_middle $((SIZE / 2))

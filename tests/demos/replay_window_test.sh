@@ -2,7 +2,8 @@
 # --replay in a real window under Xvfb: a committed demo plays at its own speed with the recorded
 # captions and ends as the recorded run did (exit code 0), without any input; a demo cut short
 # stays on the screen where it stopped until the close box, which ends it with 0; the player's
-# keys change nothing.
+# keys change nothing but the replay's pace: Space pauses (said after the recorded caption) and
+# resumes, and --speed 8 plays a demo to its end in an eighth of its time, every check matched.
 #
 #   replay_window_test.sh path/to/korvel tests/demos
 set -u
@@ -67,6 +68,48 @@ if start_program 10 env SDL_AUDIODRIVER=dummy "$KORVEL" --replay "$WORK/cut.kdem
     fi
 else
     fail "no window for the cut-short replay"
+fi
+
+# At 8x: the demo's 8.4 s (2.9 s of them the game-over sound, which plays at its own speed)
+# in about 3.6 s, to the recorded end.
+started=$(now_us)
+env SDL_AUDIODRIVER=dummy "$KORVEL" --replay "$DEMOS/crash_then_quit.kdemo" --speed 8 \
+    >"$WORK/korvel.log" 2>&1 &
+KORVEL_PID=$!
+PIDS+=("$KORVEL_PID")
+WINDOW=$(find_window '^Korvel' 10)
+shown=$(caption)
+wait_exit 20
+took_ms=$((($(now_us) - started) / 1000))
+if [ "$EXIT_CODE" = 0 ] && [ ! -s "$WORK/korvel.log" ] && [ "$took_ms" -lt 7000 ] &&
+    [ "$shown" = "Korvel  [replay 8x]" ]; then
+    pass "at 8x ('$shown') it ends as recorded, every check matched, after $took_ms ms"
+else
+    fail "at 8x: '$shown', exit code $EXIT_CODE after $took_ms ms ($(tail -2 "$WORK/korvel.log"))"
+fi
+
+# Paused in the game: the caption says so and stays; Space goes on, to the recorded end.
+if start_program 10 env SDL_AUDIODRIVER=dummy "$KORVEL" --replay "$DEMOS/play_again_then_title.kdemo"; then
+    wait_until 10 test "$(caption)" = "$STATUS_CAPTION"
+    xdotool windowactivate --sync "$WINDOW" key space 2>/dev/null
+    wait_until 3 test "$(caption)" = "$STATUS_CAPTION  [replay paused, 1x]"
+    before=$(caption)
+    sleep 2
+    after=$(caption)
+    xdotool key period
+    sleep 0.5
+    xdotool key space
+    wait_until 3 test "$(caption)" != "$after"
+    resumed=$(caption)
+    wait_exit 30
+    if [ "$before" = "$STATUS_CAPTION  [replay paused, 1x]" ] && [ "$after" = "$before" ] &&
+        [ "${resumed%%\[*}" = "$resumed" ] && [ "$EXIT_CODE" = 0 ] && [ ! -s "$WORK/korvel.log" ]; then
+        pass "Space pauses ('$after' for 2 s) and resumes; the replay ends as recorded"
+    else
+        fail "paused: '$before', then '$after', resumed: '$resumed', exit code $EXIT_CODE ($(tail -2 "$WORK/korvel.log"))"
+    fi
+else
+    fail "no window for the paused replay"
 fi
 
 # A recording killed in the middle of a game: what it wrote (at least once a second) replays up

@@ -39,6 +39,9 @@ for args in "--bogus" "--scale 9" "--scale" "extra" "--record" "--verify=" \
     run 2 $args && check "'korvel $args': one line on standard error, nothing on standard output" \
         test "$(wc -l <"$ERR")" = 1 -a ! -s "$OUT"
 done
+# A demo that cannot be written says why, in the system's words.
+run 2 --record /dev/full && check "'korvel --record /dev/full' names the reason" \
+    grep -qx "korvel: cannot write the demo '/dev/full': No space left on device" "$ERR"
 # A demo is created before the window opens: without a display, the file is there (its header).
 DEMO=$(mktemp -u)
 run 1 --record "$DEMO" && check "--record creates its file before the window opens" \

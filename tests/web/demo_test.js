@@ -1,7 +1,8 @@
 // Demos in headless Chromium: the corpus (recorded on the SDL host) replays on the page, named by
 // ?demo=, with every check in it matching (each caption, sound and pixel hash, the end) and the
 // caption sequence the page showed, and one dropped on the page the same (a file over the limit
-// refused); a demo from another origin or scheme is refused on the page;
+// refused); a demo from another origin or scheme is refused on the page; the bar's replay
+// controls (and their keys) pause, step and speed a replay up to 8x, and it still matches;
 // a run recorded on the page verifies with the desktop's `korvel --verify`.
 // usage: node demo_test.js BUILD_DIR CHROMIUM KORVEL DEMO...
 'use strict';
@@ -99,6 +100,50 @@ async function dropped(browser, url, file) {
   await page.close();
 }
 
+// The committed level_up demo (107 s) with the replay's controls: paused, nothing moves; a step
+// with the bar's button and one with '.'; 8x with the buttons and Space; it ends with every check
+// matched, the page's captions the recorded ones.
+async function controlled(browser, url) {
+  const page = await openPage(browser, `${url}?demo=test-demos/level_up.kdemo`);
+  const statusLines = () => window.captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length;
+  const replayState = () => document.getElementById('demo-bar').dataset.replay || '1x';
+  await waitFor(page, (n) => window.captions &&
+                window.captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length >= n,
+                'the game in the replay', 30000, 5);
+  await page.click('#demo-bar .demo-pause');
+  await waitFor(page, () => document.getElementById('demo-bar').dataset.replay === 'paused, 1x',
+                'the pause');
+  const paused = await page.evaluate(statusLines);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  check(await page.evaluate(statusLines) === paused,
+        `paused at step ${paused}: no step in a second`);
+  await page.click('#demo-bar .demo-step');
+  await waitFor(page, (n) => window.captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length > n,
+                'a step', 5000, paused);
+  await page.keyboard.press('.');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const stepped = await page.evaluate(statusLines);
+  check(stepped === paused + 2 && await page.evaluate(replayState) === 'paused, 1x',
+        `a step with the button and one with '.': step ${stepped}, still paused`);
+  for (let i = 0; i < 4; i++) await page.click('#demo-bar .demo-faster');
+  await waitFor(page, () => document.getElementById('demo-bar').dataset.replay === 'paused, 8x',
+                'paused at 8x');
+  const started = Date.now();
+  await page.keyboard.press('Space');
+  await waitFor(page, () => document.getElementById('demo-bar').dataset.replay === '8x', 'on at 8x');
+  await waitFor(page, () => document.getElementById('demo-bar').dataset.state === 'matched' ||
+                document.getElementById('demo-bar').dataset.state === 'stopped',
+                'the end at 8x', 60000);
+  const seconds = (Date.now() - started) / 1000;
+  const bar = await page.evaluate(barState);
+  const captions = await page.evaluate(() => window.captions);
+  check(bar.state === 'matched' && seconds < 40,
+        `at 8x the rest of level_up ends in ${seconds.toFixed(1)} s with every check matched ` +
+        `(${bar.text})`);
+  check(!captions.some((c) => /replay/.test(c)), 'the page\'s captions are the recorded ones');
+  await page.close();
+}
+
 async function refused(browser, url, named) {
   const page = await openPage(browser, `${url}?demo=${encodeURIComponent(named)}`);
   await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the first paint');
@@ -139,12 +184,15 @@ async function main() {
   const served = path.join(buildDir, 'test-demos');
   fs.mkdirSync(served, {recursive: true});
   for (const demo of demos) fs.copyFileSync(demo, path.join(served, path.basename(demo)));
+  fs.copyFileSync(path.join(__dirname, '..', 'demos', 'level_up.kdemo'),
+                  path.join(served, 'level_up.kdemo'));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-demo-web-'));
   const server = await serve(buildDir);
   const {browser, close} = await launch(chromium);
   try {
     for (const demo of demos) await replay(browser, server.url, demo);
     await dropped(browser, server.url, demos[0]);
+    await controlled(browser, server.url);
     await refused(browser, server.url, 'http://example.com/level_up.kdemo');
     await refused(browser, server.url, 'data:application/octet-stream;base64,S09SVkVM');
     await refused(browser, server.url, server.url.replace('127.0.0.1', 'localhost') + 'x.kdemo');

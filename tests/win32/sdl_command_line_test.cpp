@@ -62,6 +62,36 @@ TEST(CommandLine, ActionsScalesAndErrors) {
     }
 }
 
+// --speed: a watched replay's starting speed, in quarters of the recorded one; nothing else
+// takes it.
+TEST(CommandLine, ASpeedIsOneOfTheReplaySpeedsAndGoesWithReplay) {
+    const struct {
+        std::vector<const char*> arguments;
+        Action action;
+        int speed;
+        const char* errorHas;
+    } cases[] = {
+        {{"--replay", "a.kdemo", "--speed", "8"}, Action::Replay, 32, ""},
+        {{"--speed=1/4", "--replay", "a.kdemo"}, Action::Replay, 1, ""},
+        {{"--replay", "a.kdemo", "--speed", "0.5"}, Action::Replay, 2, ""},
+        {{"--replay", "a.kdemo", "--speed", "1"}, Action::Replay, 4, ""},
+        {{"--replay", "a.kdemo"}, Action::Replay, 0, ""},
+        {{"--replay", "a.kdemo", "--speed", "3"}, Action::Error, 0, "not '3'"},
+        {{"--replay", "a.kdemo", "--speed", "16"}, Action::Error, 0, "not '16'"},
+        {{"--replay", "a.kdemo", "--speed", "2x"}, Action::Error, 0, "not '2x'"},
+        {{"--replay", "a.kdemo", "--speed"}, Action::Error, 0, "--speed needs a number"},
+        {{"--replay", "a.kdemo", "--speed", nullptr}, Action::Error, 0, "--speed needs a number"},
+        {{"--speed", "2"}, Action::Error, 0, "--speed is for --replay"},
+        {{"--verify", "a.kdemo", "--speed", "2"}, Action::Error, 0, "--speed is for --replay"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine result = ParseCommandLine(c.arguments, "1");
+        EXPECT_EQ(result.action, c.action) << c.errorHas;
+        EXPECT_EQ(result.replaySpeed, c.speed) << c.errorHas;
+        EXPECT_NE(result.text.find(c.errorHas), std::string::npos) << result.text;
+    }
+}
+
 // One reading of a scale for --scale and KORVEL_SCALE (and GDK_SCALE): "1" to "4" exactly.
 TEST(CommandLine, AScaleIsOneDigitFromOneToFourWhereverItIsGiven) {
     struct ScaleCase {

@@ -49,6 +49,10 @@ TEST(SdlKeyMap, KeysBecomeVirtualKeyCodes) {
         {"tab", SDLK_TAB, SDL_SCANCODE_TAB, 9},
         {"backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
         {"F4", SDLK_F4, SDL_SCANCODE_F4, 115},
+        {"equals and plus", SDLK_EQUALS, SDL_SCANCODE_EQUALS, 0xBB},
+        {"German plus", SDLK_PLUS, SDL_SCANCODE_RIGHTBRACKET, 0xBB},
+        {"minus", SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
+        {"period", SDLK_PERIOD, SDL_SCANCODE_PERIOD, 0xBE},
         {"F5 (not used)", SDLK_F5, SDL_SCANCODE_F5, 0},
         {"caps lock (not used)", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0},
     };

@@ -107,12 +107,15 @@ public:
     // Adds the end record, flushes and closes the file; false if any write failed.
     bool Finish(int exitCode);
     bool Failed() const { return failed_; }
+    // Why the first failed write failed, in the system's words ("No space left on device").
+    const std::string& Problem() const { return problem_; }
 
 private:
     void Byte(std::uint8_t b) { pending_.push_back(b); }
     void Unsigned(std::uint64_t v);
     void Signed(std::int64_t v);
     void Text(const std::string& text, std::size_t limit);
+    void Fail();  // from errno
 
     std::FILE* file_;
     std::vector<std::uint8_t> pending_;
@@ -121,6 +124,7 @@ private:
     POINT lastCursor_{};
     bool cursorSeen_ = false;
     bool failed_ = false;
+    std::string problem_;
     bool finished_ = false;
 };
 

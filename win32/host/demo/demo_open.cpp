@@ -22,8 +22,13 @@ std::unique_ptr<Reader> OpenDemo(const std::string& path, Header* kept) {
             }
             return reader;
         case ReadStatus::Foreign:
-            std::fprintf(stderr, "korvel: '%s' is not a Korvel demo (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
+            // The reader's words for most foreign files are the line's own.
+            if (reader->Problem() == "not a Korvel demo") {
+                std::fprintf(stderr, "korvel: '%s' is not a Korvel demo\n", path.c_str());
+            } else {
+                std::fprintf(stderr, "korvel: '%s' is not a Korvel demo (%s)\n", path.c_str(),
+                             reader->Problem().c_str());
+            }
             return nullptr;
         case ReadStatus::Newer:
             std::fprintf(stderr, "korvel: '%s' was recorded by a newer Korvel (%s)\n", path.c_str(),

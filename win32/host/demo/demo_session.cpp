@@ -30,7 +30,7 @@ std::unique_ptr<Host> OpenRealHost() {
     return host;
 }
 
-int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
+int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace, int speed,
            const std::function<int()>& runProgram, const ProgramCaptions& captions) {
     Header header;
     std::unique_ptr<Reader> reader = OpenDemo(path, &header);
@@ -44,6 +44,7 @@ int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace
     if (!DrawTextAlike(header.hostName, "sdl")) {
         replaying.LeaveOutHostChecks();
     }
+    replaying.StartAtSpeed(speed);
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
     Uninstall();
@@ -62,26 +63,26 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     header.hostName = "sdl";
     auto writer = std::make_unique<Writer>(file, header);
     if (!writer->Flush()) {
-        EndProgram("cannot write the demo '" + path + "'", 2);
+        EndProgram("cannot write the demo '" + path + "': " + writer->Problem(), 2);
     }
-    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer));
+    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer),
+                                                "the demo '" + path + "'");
     RecordingHost& recording = *host;
     Install(std::move(host));
     const int exitCode = runProgram();
-    if (!recording.Finish(exitCode)) {
-        std::fprintf(stderr, "korvel: the demo '%s' could not be written in full\n", path.c_str());
-        Uninstall();
-        return exitCode == 0 ? 1 : exitCode;
-    }
+    // A failed write was told when it happened; the exit code still says the demo is not whole.
+    const bool written = recording.Finish(exitCode);
     Uninstall();
-    return exitCode;
+    return written || exitCode != 0 ? exitCode : 1;
 }
 
-int ReplayRun(const std::string& path, const std::function<int()>& runProgram,
+int ReplayRun(const std::string& path, int speed, const std::function<int()>& runProgram,
               const ProgramCaptions& captions) {
     // The demo is read before the window opens: a bad file opens none.
-    OpenDemo(path);
-    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram, captions);
+    if (!OpenDemo(path)) {
+        return 1;
+    }
+    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, speed, runProgram, captions);
 }
 
 int VerifyRun(const std::string& path, const std::function<int()>& runProgram,
@@ -89,7 +90,7 @@ int VerifyRun(const std::string& path, const std::function<int()>& runProgram,
     HeadlessOptions options;
     options.logLimit = 256;  // a long demo keeps flat memory
     return Replay(path, std::make_unique<HeadlessHost>(options), ReplayPace::AsFastAsItGoes,
-                  runProgram, captions);
+                  kRecordedSpeed, runProgram, captions);
 }
 
 }  // namespace win32::host::demo

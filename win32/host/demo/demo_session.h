@@ -14,7 +14,9 @@ namespace win32::host::demo {
 // Creates `path` before any window opens (exit code 2 with one line when it cannot be written),
 // then plays on the real host and records.
 int RecordRun(const std::string& path, const std::function<int()>& runProgram);
-int ReplayRun(const std::string& path, const std::function<int()>& runProgram,
+// Watches the demo in a window, starting at `speed` quarters of its recorded speed (0: as
+// recorded).
+int ReplayRun(const std::string& path, int speed, const std::function<int()>& runProgram,
               const ProgramCaptions& captions);
 int VerifyRun(const std::string& path, const std::function<int()>& runProgram,
               const ProgramCaptions& captions);

@@ -1,6 +1,8 @@
 // The demo writer: records as tag bytes and varints (LEB128, signed ones zigzagged), buffered
 // and handed to the file at each flush behind a sync record with the chunk's CRC-32.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "win32/host/demo/demo_encoding.h"
 #include "win32/host/demo/demo_format.h"
@@ -45,7 +47,8 @@ void Writer::Text(const std::string& text, std::size_t limit) {
 }
 
 void Writer::Add(const Record& r) {
-    if (finished_) {
+    // After a failed write nothing more reaches the file: the records are not kept either.
+    if (finished_ || failed_) {
         return;
     }
     if (r.kind == RecordKind::Caption && r.text.substr(0, kMaxCaption) == lastCaption_) {
@@ -140,12 +143,18 @@ bool Writer::Flush() {
     for (int i = 0; i < 4; ++i) {
         Byte(static_cast<std::uint8_t>(crc >> (8 * i)));
     }
+    errno = 0;
     if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() ||
         std::fflush(file_) != 0) {
-        failed_ = true;
+        Fail();
     }
     pending_.clear();
     return !failed_;
+}
+
+void Writer::Fail() {
+    failed_ = true;
+    problem_ = errno != 0 ? std::strerror(errno) : "the write failed";
 }
 
 bool Writer::Finish(int exitCode) {
@@ -158,8 +167,9 @@ bool Writer::Finish(int exitCode) {
     Add(end);
     finished_ = true;
     Flush();
-    if (file_ && std::fclose(file_) != 0) {
-        failed_ = true;
+    errno = 0;
+    if (file_ && std::fclose(file_) != 0 && !failed_) {
+        Fail();
     }
     file_ = nullptr;
     return !failed_;

@@ -1,5 +1,9 @@
 #include "win32/host/demo/recording_host.h"
 
+#include <cstdio>
+
+#include "win32/report.h"
+
 namespace win32::host::demo {
 namespace {
 
@@ -13,21 +17,42 @@ Record Of(RecordKind kind) {
 
 }  // namespace
 
-RecordingHost::RecordingHost(std::unique_ptr<Host> inner, std::unique_ptr<Writer> writer)
-    : ForwardingHost(std::move(inner)), writer_(std::move(writer)) {
-    writer_->Flush();  // the header is in the file before the window opens
+RecordingHost::RecordingHost(std::unique_ptr<Host> inner, std::unique_ptr<Writer> writer,
+                             std::string demoName)
+    : ForwardingHost(std::move(inner)), writer_(std::move(writer)), demoName_(std::move(demoName)) {
+    Flush();  // the header is in the file before the window opens
     lastFlush_ = Inner().Now();
 }
 
 bool RecordingHost::Finish(int exitCode) {
-    return writer_->Finish(exitCode);
+    const bool written = writer_->Finish(exitCode);
+    TellOfFailedWrite();
+    return written;
+}
+
+void RecordingHost::Flush() {
+    writer_->Flush();
+    TellOfFailedWrite();
+}
+
+void RecordingHost::TellOfFailedWrite() {
+    if (!writer_->Failed() || failureTold_) {
+        return;
+    }
+    failureTold_ = true;
+    char played[64];
+    std::snprintf(played, sizeof played, "%.1f s",
+                  timeSeen_ ? double(lastTime_ - firstTime_) / 1e9 : 0.0);
+    Report(Trouble::DemoNotWritten, "cannot write " + demoName_ + " after " + played +
+                                        " of play: " + writer_->Problem() +
+                                        "; the game goes on, the demo keeps the run until then");
 }
 
 void RecordingHost::FlushBeforeWaiting(std::optional<Time> until) {
     const Time now = Inner().Now();
     const Time due = lastFlush_ + kFlushInterval;
     if (now >= due || !until || *until > due) {
-        writer_->Flush();
+        Flush();
         lastFlush_ = now;
     }
 }
@@ -40,6 +65,7 @@ Time RecordingHost::Now() {
     }
     if (!timeSeen_) {
         nextPixelCheck_ = now;
+        firstTime_ = now;
     }
     timeSeen_ = true;
     lastTime_ = now;

@@ -1,11 +1,14 @@
 #include "win32/host/demo/replaying_host.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "win32/kernel/codepage.h"
 #include "win32/report.h"
+#include "win32/win32.h"
 
 namespace win32::host::demo {
 namespace {
@@ -19,6 +22,15 @@ constexpr bool kOnlyWaitsWait = true;
 #else
 constexpr bool kOnlyWaitsWait = false;
 #endif
+
+int FasterThan(int quarters, int by) {
+    int at = 0;
+    while (at + 1 < static_cast<int>(std::size(kReplaySpeeds)) && kReplaySpeeds[at] < quarters) {
+        ++at;
+    }
+    at = std::clamp(at + by, 0, static_cast<int>(std::size(kReplaySpeeds)) - 1);
+    return kReplaySpeeds[at];
+}
 
 const char* EndingOf(const ReplayProgress& p) {
     if (!p.inputSeen) {
@@ -38,6 +50,13 @@ const char* EndingOf(const ReplayProgress& p) {
 
 bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn) {
     return (recordedOn == "web") == (replayedOn == "web");
+}
+
+std::string ReplaySpeedText(int quarters) {
+    if (quarters % kRecordedSpeed == 0) {
+        return std::to_string(quarters / kRecordedSpeed) + "x";
+    }
+    return quarters == 2 ? "1/2x" : "1/4x";
 }
 
 ReplayingHost::ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader> reader,
@@ -115,17 +134,122 @@ Record ReplayingHost::Take(RecordKind kind, const char* asked) {
     return record;
 }
 
+void ReplayingHost::StartAtSpeed(int quarters) {
+    if (quarters > 0) {
+        speed_ = FasterThan(quarters, 0);
+    }
+}
+
+void ReplayingHost::ShowControlsWith(std::function<void(const std::string& state)> show) {
+    showControls_ = std::move(show);
+}
+
+Time ReplayingHost::RecordedNow() {
+    if (hold_ != Hold::Playing) {
+        return recordedAnchor_;
+    }
+    // Never past the time waited for: a replay that fell behind does not race on after it.
+    return std::min(pacingTo_,
+                    recordedAnchor_ + (Inner().Now() - realAnchor_) * speed_ / kRecordedSpeed);
+}
+
 void ReplayingHost::PaceTo(Time recorded) {
     if (pace_ != ReplayPace::AsRecorded) {
         return;
     }
-    const Time target = realStart_ + (recorded - progress_.firstTime);
-    while (Inner().Now() < target) {
-        const std::optional<InputEvent> event = Inner().WaitForInput(target);
-        if (event && (event->kind == InputEvent::Kind::CloseRequest ||
-                      event->kind == InputEvent::Kind::QuitRequest)) {
-            std::exit(0);
+    pacingTo_ = std::max(pacingTo_, recorded);
+    for (;;) {
+        switch (hold_) {
+            case Hold::Stepping:
+            case Hold::StepShown:
+                return;  // as fast as it goes to the step's end
+            case Hold::Paused:
+                WaitForControl(std::nullopt);
+                continue;
+            case Hold::Playing:
+                break;
         }
+        const Time target = realAnchor_ + (recorded - recordedAnchor_) * kRecordedSpeed / speed_;
+        if (Inner().Now() >= target) {
+            return;
+        }
+        WaitForControl(target);
+    }
+}
+
+void ReplayingHost::WaitForControl(std::optional<Time> deadline) {
+    if (const std::optional<InputEvent> event = Inner().WaitForInput(deadline)) {
+        Control(*event);
+    }
+}
+
+void ReplayingHost::Control(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::CloseRequest ||
+        event.kind == InputEvent::Kind::QuitRequest) {
+        std::exit(0);
+    }
+    if (event.kind != InputEvent::Kind::KeyDown) {
+        return;
+    }
+    const unsigned key = event.virtualKey;
+    const Time now = Inner().Now();
+    if (key == VK_SPACE) {
+        if (hold_ == Hold::Playing) {
+            recordedAnchor_ = RecordedNow();
+            hold_ = Hold::Paused;
+        } else {
+            // A step under way is left to end first: the replay goes on from there.
+            if (hold_ == Hold::Stepping || hold_ == Hold::StepShown) {
+                recordedAnchor_ = pacingTo_;
+            }
+            hold_ = Hold::Playing;
+            realAnchor_ = now;
+        }
+    } else if (key == VK_OEM_PLUS || key == VK_ADD || key == VK_OEM_MINUS || key == VK_SUBTRACT) {
+        const bool faster = key == VK_OEM_PLUS || key == VK_ADD;
+        recordedAnchor_ = RecordedNow();
+        realAnchor_ = now;
+        speed_ = FasterThan(speed_, faster ? 1 : -1);
+    } else if ((key == VK_OEM_PERIOD || key == VK_DECIMAL) && hold_ == Hold::Paused) {
+        stepTarget_ = progress_.steps + 1;
+        hold_ = Hold::Stepping;
+        return;  // the caption still says paused
+    } else {
+        return;
+    }
+    ShowControls();
+}
+
+void ReplayingHost::HoldAfterStep(std::optional<Time> until) {
+    // A look for input that waits for nothing comes before the step is painted.
+    if (hold_ != Hold::StepShown || (until && *until <= progress_.lastTime)) {
+        return;
+    }
+    hold_ = Hold::Paused;
+    recordedAnchor_ = pacingTo_ = progress_.lastTime;
+    while (hold_ == Hold::Paused) {
+        WaitForControl(std::nullopt);
+    }
+}
+
+std::string ReplayingHost::CaptionShown(SurfaceId id) const {
+    const auto found = shownCaptions_.find(id);
+    const std::string caption = found == shownCaptions_.end() ? "" : found->second;
+    if (id != mainSurface_ || showControls_ ||
+        (hold_ == Hold::Playing && speed_ == kRecordedSpeed)) {
+        return caption;
+    }
+    return caption + "  [replay " + (hold_ == Hold::Playing ? "" : "paused, ") +
+           ReplaySpeedText(speed_) + "]";
+}
+
+void ReplayingHost::ShowControls() {
+    if (showControls_) {
+        showControls_((hold_ == Hold::Playing ? "" : "paused, ") + ReplaySpeedText(speed_));
+        return;
+    }
+    if (const SurfaceId inner = InnerSurface(mainSurface_)) {
+        Inner().SetSurfaceTitle(inner, CaptionShown(mainSurface_));
     }
 }
 
@@ -135,7 +259,8 @@ Time ReplayingHost::Now() {
         progress_.timeSeen = true;
         progress_.firstTime = r.time;
         nextPixelCheck_ = r.time;
-        realStart_ = Inner().Now();
+        realAnchor_ = Inner().Now();
+        recordedAnchor_ = pacingTo_ = r.time;
     }
     progress_.lastTime = r.time;
     if (!kOnlyWaitsWait) {
@@ -149,6 +274,7 @@ std::int64_t ReplayingHost::WallClockSeconds() {
 }
 
 std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time> deadline) {
+    HoldAfterStep(deadline);
     const Record r = Take(RecordKind::NoInput, "waited for input");
     if (kOnlyWaitsWait && progress_.timeSeen) {
         // The wait ended at its deadline, or at the event, which came after the last time read.
@@ -163,6 +289,7 @@ std::optional<InputEvent> ReplayingHost::WaitForInput(std::optional<Time> deadli
 }
 
 void ReplayingHost::Block(Time duration) {
+    HoldAfterStep(progress_.lastTime + duration);
     // The recorded times already hold the wait (the page keeps pace here, see above).
     if (kOnlyWaitsWait && progress_.timeSeen) {
         PaceTo(progress_.lastTime + duration);
@@ -174,14 +301,14 @@ SIZE ReplayingHost::ScreenSize() {
     return SIZE{r.x, r.y};
 }
 
-// The page scales its desktop to the window; every other host's screen limits it.
-bool ReplayingHost::ScreenLimitsWindows() {
-    return recordedOn_ != "web";
-}
-
 POINT ReplayingHost::CursorPosition() {
     const Record r = Take(RecordKind::Cursor, "asked for the cursor position");
     return POINT{r.x, r.y};
+}
+
+// The page scales its desktop to the window; every other host's screen limits it.
+bool ReplayingHost::ScreenLimitsWindows() {
+    return recordedOn_ != "web";
 }
 
 SurfaceId ReplayingHost::InnerSurface(SurfaceId recorded) {
@@ -195,8 +322,13 @@ SurfaceId ReplayingHost::CreateSurface(const SurfaceSpec& setup) {
     if (surfaces_.contains(recorded)) {
         Stop("damaged: window id " + std::to_string(recorded) + " given out twice", 1);
     }
-    surfaces_[recorded] = Inner().CreateSurface(setup);
+    if (mainSurface_ == 0) {
+        mainSurface_ = recorded;
+    }
     shownCaptions_[recorded] = setup.titleUtf8;
+    SurfaceSpec shown = setup;
+    shown.titleUtf8 = CaptionShown(recorded);
+    surfaces_[recorded] = Inner().CreateSurface(shown);
     return recorded;
 }
 
@@ -211,6 +343,7 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
     if (r.text != titleUtf8.substr(0, kMaxCaption) || r.surface != id) {
         Drift("the caption \"" + titleUtf8 + "\" where the recording has \"" + r.text + "\"");
     }
+    ++progress_.captionsMatched;
     shownCaptions_[id] = titleUtf8;
     int level = 0, score = 0;
     if (captions_.readStatusLine &&
@@ -218,8 +351,11 @@ void ReplayingHost::SetSurfaceTitle(SurfaceId id, const std::string& titleUtf8) 
         ++progress_.steps;
         progress_.level = level;
         progress_.score = score;
+        if (hold_ == Hold::Stepping && progress_.steps >= stepTarget_) {
+            hold_ = Hold::StepShown;
+        }
     }
-    ForwardingHost::SetSurfaceTitle(id, titleUtf8);
+    ForwardingHost::SetSurfaceTitle(id, CaptionShown(id));
 }
 
 void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
@@ -241,6 +377,7 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
         now.hash = hash;
         Drift("the window's " + Describe(now) + " where the recording has " + Describe(r));
     }
+    ++progress_.hashesMatched;
 }
 
 void ReplayingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {

@@ -2,15 +2,23 @@
 // run, and every check in the demo is compared with what it shows now. Whatever it shows goes to
 // the host underneath: the headless host for a verification (virtual time, as fast as it goes),
 // the real one for watching (paced at the recording's own speed; the player's input is dropped,
-// apart from the close box, which ends the replay with exit code 0).
+// apart from the close box, which ends the replay with exit code 0, and the replay's controls).
+//
+// The controls of a watched replay: Space pauses and resumes, + and - step the speed through
+// 1/4x to 8x, and . runs one game step while paused. They change only the pace: the program
+// gets the same answers and every check is compared as in a straight replay. The speed and a
+// pause are shown after the main window's caption on the host (the checked caption is the
+// program's own), or where the host's owner chooses (ShowControlsWith).
 //
 // A drift, damage or the end of a cut-short demo stops the replay: a verification says so in one
 // line and exits with code 1; a watched replay says so on stderr and keeps its windows on the
 // screen until the close box.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "win32/host/demo/demo_format.h"
@@ -24,6 +32,12 @@ enum class ReplayPace {
     AsRecorded,      // watching in a real window
 };
 
+// The speeds of a watched replay, in quarters of the recorded speed: 1/4x to 8x.
+constexpr int kReplaySpeeds[] = {1, 2, 4, 8, 16, 32};
+constexpr int kRecordedSpeed = 4;
+// "1/4x", "1/2x", "1x", "2x", "4x", "8x".
+std::string ReplaySpeedText(int quarters);
+
 // What the replay has seen so far, for its closing line.
 struct ReplayProgress {
     std::int64_t steps = 0;  // status-line captions: one per game step (ProgramCaptions)
@@ -35,6 +49,8 @@ struct ReplayProgress {
     InputEvent::Kind lastInput = InputEvent::Kind::MouseMove;
     bool inputSeen = false;
     int hashesLeftOut = 0;  // host-dependent pixel checks not compared (LeaveOutHostChecks)
+    int captionsMatched = 0;
+    int hashesMatched = 0;
 };
 
 // Whether the two hosts (a demo header's `hostName`) draw text alike. The page's FreeType runs
@@ -60,6 +76,11 @@ public:
     // The host the demo was recorded on (its header's `hostName`), whose answers the replay
     // gives where a call is a property of the host rather than a recorded read.
     void RecordedOn(const std::string& hostName) { recordedOn_ = hostName; }
+    // The speed a watched replay starts at, one of kReplaySpeeds (0: as recorded).
+    void StartAtSpeed(int quarters);
+    // Hands the state of the controls ("2x", "paused, 1x") to `show` at each change, instead of
+    // adding it to the main window's caption.
+    void ShowControlsWith(std::function<void(const std::string& state)> show);
 
     Time Now() override;
     std::int64_t WallClockSeconds() override;
@@ -84,6 +105,15 @@ private:
     [[noreturn]] void Stop(const std::string& line, int exitCode);
     [[noreturn]] void StopAtReaderProblem(ReadStatus status);
     void PaceTo(Time recorded);
+    // One of the player's events while a replay is watched: the close box or a control.
+    void Control(const InputEvent& event);
+    void WaitForControl(std::optional<Time> deadline);
+    // At the program's first real wait (until `until`, recorded) after a step run with '.', its
+    // frame shown: the replay pauses again.
+    void HoldAfterStep(std::optional<Time> until);
+    Time RecordedNow();  // where the pace has reached on the recorded clock
+    void ShowControls();
+    std::string CaptionShown(SurfaceId id) const;
     void CheckPixels(SurfaceId id, const Surface& pixels);
     // The inner host's surface for a recorded id (0: none).
     SurfaceId InnerSurface(SurfaceId recorded) override;
@@ -95,7 +125,22 @@ private:
     std::map<SurfaceId, SurfaceId> surfaces_;  // recorded id -> the inner host's
     ReplayProgress progress_;
     Time nextPixelCheck_ = 0;
-    Time realStart_ = 0;  // the inner clock when the first recorded time was given
+    // The pace: the recorded time `recordedAnchor_` was due at `realAnchor_` on the inner clock,
+    // and the replay runs from there at `speed_` quarters of the recorded speed.
+    Time realAnchor_ = 0;
+    Time recordedAnchor_ = 0;
+    Time pacingTo_ = 0;  // the recorded time the pace is waiting for
+    int speed_ = kRecordedSpeed;
+    enum class Hold {
+        Playing,
+        Paused,
+        Stepping,   // paused, running to the status line of step `stepTarget_`
+        StepShown,  // paused once the program waits
+    };
+    Hold hold_ = Hold::Playing;
+    std::int64_t stepTarget_ = 0;
+    SurfaceId mainSurface_ = 0;  // the first window the program opened
+    std::function<void(const std::string&)> showControls_;
     ProgramCaptions captions_;
     bool leaveOutHostChecks_ = false;
     std::string recordedOn_;

@@ -16,6 +16,10 @@ constexpr int kLargestScale = 4;
 // "4" exactly, no sign, spaces or leading zeros; nullopt for anything else.
 std::optional<int> ParseScale(std::string_view text);
 
+// A replay's speed as a person gives it, with --speed: "1/4" (or "0.25"), "1/2" ("0.5"), "1",
+// "2", "4" or "8", in quarters of the recorded speed; nullopt for anything else.
+std::optional<int> ParseReplaySpeed(std::string_view text);
+
 struct CommandLine {
     enum class Action {
         Play,     // start the game (with `scale` when given)
@@ -30,6 +34,7 @@ struct CommandLine {
     std::string text;
     int scale = 0;  // 1 to 4 from --scale; 0 when not given
     std::string demoPath;
+    int replaySpeed = 0;  // quarters of the recorded speed, from --speed; 0 when not given
 };
 
 // Reads the arguments after the program name. `version` is the program's version, "1.0.0.1".

@@ -51,7 +51,8 @@ int Play(int argc, char** argv) {
         return win32::host::demo::RecordRun(commandLine.demoPath, runProgram);
     }
     if (commandLine.action == CommandLine::Action::Replay) {
-        return win32::host::demo::ReplayRun(commandLine.demoPath, runProgram, captions);
+        return win32::host::demo::ReplayRun(commandLine.demoPath, commandLine.replaySpeed,
+                                            runProgram, captions);
     }
     win32::host::InstallDefault();
     return runProgram();

@@ -15,9 +15,6 @@ constexpr unsigned kInsert = 0x2D;
 constexpr unsigned kDelete = 0x2E;
 constexpr unsigned kNumpad0 = 0x60;
 constexpr unsigned kMultiply = 0x6A;
-constexpr unsigned kAdd = 0x6B;
-constexpr unsigned kSubtract = 0x6D;
-constexpr unsigned kDecimal = 0x6E;
 constexpr unsigned kDivide = 0x6F;
 
 // A keypad key: with Num Lock its digit (VK_NUMPAD0 to 9, VK_DECIMAL), without it the key
@@ -39,10 +36,10 @@ unsigned KeypadKey(SDL_Scancode scancode, bool numLock) {
         {SDL_SCANCODE_KP_7, kNumpad0 + 7, kHome},
         {SDL_SCANCODE_KP_8, kNumpad0 + 8, VK_UP},
         {SDL_SCANCODE_KP_9, kNumpad0 + 9, kPageUp},
-        {SDL_SCANCODE_KP_PERIOD, kDecimal, kDelete},
+        {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, kDelete},
         {SDL_SCANCODE_KP_MULTIPLY, kMultiply, kMultiply},
-        {SDL_SCANCODE_KP_PLUS, kAdd, kAdd},
-        {SDL_SCANCODE_KP_MINUS, kSubtract, kSubtract},
+        {SDL_SCANCODE_KP_PLUS, VK_ADD, VK_ADD},
+        {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, VK_SUBTRACT},
         {SDL_SCANCODE_KP_DIVIDE, kDivide, kDivide},
     };
     for (const Key& key : kKeypad) {
@@ -107,6 +104,14 @@ unsigned VirtualKeyFor(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
             return VK_BACK;
         case SDLK_F4:
             return VK_F4;
+        // The main keyboard's "=" / "+", "-" and "." (a watched replay's controls).
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+            return VK_OEM_PLUS;
+        case SDLK_MINUS:
+            return VK_OEM_MINUS;
+        case SDLK_PERIOD:
+            return VK_OEM_PERIOD;
         default:
             break;
     }

@@ -60,4 +60,5 @@ mergeInto(LibraryManager.library, {
     window['Korvel']['recorded'](HEAPU8.slice(bytes, bytes + size));
   },
   korvel_demo_replayed: function(exitCode, leftOut) { window['Korvel']['replayed'](exitCode, leftOut); },
+  korvel_replay_state: function(state) { window['Korvel']['replayState'](UTF8ToString(state)); },
 });

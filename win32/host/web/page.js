@@ -119,6 +119,12 @@ var Korvel = {
                                                          : code.charCodeAt(3);
     }
     if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+    if (this.demoPath) {
+      // A replay's speed and step keys, by their symbol on the main keyboard.
+      var control = {'+': 0xBB, '=': 0xBB, '-': 0xBD, '.': 0xBE}[e.key] ||
+          {NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E}[code];
+      if (control) return control;
+    }
     var named = {
       ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
       ControlLeft: 0x11, ControlRight: 0x11, ShiftLeft: 0x10, ShiftRight: 0x10,
@@ -831,11 +837,60 @@ var Korvel = {
     this.demo.then(function(demo) {
       self.demoName = demo.name;
       self.demoPath = self.DEMO_DIR + '/' + demo.name;
-      self.demoStatus('replaying', 'Replaying the demo ' + demo.name + ' (your input is ignored)');
+      self.demoStatus('replaying', 'Replaying the demo ' + demo.name +
+                      ' (Space pauses, - and + change the speed, . steps while paused)');
+      self.demoControls();
     }, function(error) {
       self.demoStatus('refused', 'Demo not loaded: ' + error.message + '. Playing without it.');
       self.demoOffer();
     });
+  },
+  // A replay's controls, the same as its keys: Space, -, +, and . while paused. The program
+  // answers each with the state (replayState), shown beside the buttons.
+  VK_SPACE: 0x20,
+  VK_SLOWER: 0xBD,
+  VK_FASTER: 0xBB,
+  VK_STEP: 0xBE,
+  demoControls: function() {
+    var bar = this.demoBar();
+    var self = this;
+    var controls = document.createElement('span');
+    controls.className = 'demo-controls';
+    controls.style.cssText = 'display:flex;gap:2px;align-items:center';
+    // Words and ASCII: the page's fonts are cut to the characters the page needs.
+    [['pause', 'Pause', 'Pause or go on (Space)', this.VK_SPACE],
+     ['slower', '-', 'Slower, down to 1/4x (-)', this.VK_SLOWER],
+     ['faster', '+', 'Faster, up to 8x (+)', this.VK_FASTER],
+     ['step', 'Step', 'One game step, while paused (.)', this.VK_STEP]].forEach(function(c) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'demo-' + c[0];
+      button.textContent = c[1];
+      button.title = c[2];
+      button.setAttribute('aria-label', c[2]);
+      button.addEventListener('click', function() {
+        button.blur();  // the keys go on to the replay, not to the button
+        self.pressKey(c[3]);
+      });
+      controls.appendChild(button);
+    });
+    var speed = document.createElement('span');
+    speed.className = 'demo-speed';
+    speed.textContent = '1x';
+    controls.appendChild(speed);
+    bar.appendChild(controls);
+  },
+  replayState: function(state) {
+    var bar = this.demoBar();
+    bar.dataset.replay = state;
+    var speed = bar.querySelector('.demo-speed');
+    if (speed) speed.textContent = state;
+    var pause = bar.querySelector('.demo-pause');
+    if (pause) pause.textContent = /^paused/.test(state) ? 'Play' : 'Pause';
+  },
+  demoControlsOff: function() {
+    var buttons = this.demoBar().querySelectorAll('.demo-controls button');
+    for (var i = 0; i < buttons.length; i++) buttons[i].disabled = true;
   },
   // The run is recorded: the button saves what the program has written so far (flushed at
   // least once a second; a run that has ended is complete).
@@ -872,10 +927,14 @@ var Korvel = {
                     ' pixel checks of the title screen left out (recorded on the desktop, whose ' +
                     'text differs in a few edge pixels)' : '') + '.');
     this.demoLeftOut = leftOut;
+    this.demoControlsOff();
   },
   // The program's lines while a demo replays (a drift, damage, a cut-short end) go on the bar.
   demoLine: function(text) {
-    if (this.demoPath && /^korvel: /.test(text)) this.demoStatus('stopped', text);
+    if (this.demoPath && /^korvel: /.test(text)) {
+      this.demoStatus('stopped', text);
+      this.demoControlsOff();
+    }
   },
 
   // ---- loading ------------------------------------------------------------------------------

@@ -18,6 +18,8 @@ int korvel_demo_to_replay(char* path, int capacity);
 void korvel_demo_write(const char* bytes, int size);  // the recording's next bytes
 // The replay matched to its end, with `leftOut` title-screen pixel checks not compared.
 void korvel_demo_replayed(int exitCode, int leftOut);
+// The replay's controls changed: "2x", "paused, 1/4x" (shown beside the page's buttons).
+void korvel_replay_state(const char* state);
 }
 
 namespace win32::host::web {
@@ -44,6 +46,9 @@ int Replay(const std::string& path, const std::function<int()>& runProgram,
     if (!demo::DrawTextAlike(header.hostName, "web")) {
         replaying.LeaveOutHostChecks();
     }
+    // The page's caption stays the recorded one: the state shows beside the buttons.
+    replaying.ShowControlsWith(
+        [](const std::string& state) { korvel_replay_state(state.c_str()); });
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
     korvel_demo_replayed(exitCode, replaying.Progress().hashesLeftOut);
