@@ -89,7 +89,8 @@ installer: build-windows
 	bash packaging/windows/windows_dist.sh . build-windows/korvel.exe build-windows
 
 # Both under Wine in a fresh prefix (tests/wine/windows_dist_test.sh): installed, started,
-# uninstalled; unpacked and started. About two minutes; exit code 77 is a skip.
+# uninstalled, and with the game running; unpacked and started. About three minutes; exit code 77
+# is a skip.
 test-windows-dist: deps installer
 	@timeout 900 bash tests/wine/windows_dist_test.sh build-windows/korvel-$(KORVEL_VERSION)-setup.exe \
 	  build-windows/korvel-$(KORVEL_VERSION)-win32.zip . build-windows/windows-dist-check; rc=$$?; \
