@@ -45,19 +45,20 @@ deps-play:
 
 build: deps
 	cmake -S . -B build -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-	  -DKORVEL_PACKAGE_DIR=$(CURDIR)/build-package
+	  -DKORVEL_PACKAGE_DIR="$(CURDIR)/build-package"
 	cmake --build build -j $(JOBS)
 
 # The Debian package (build-package/korvel_*.deb): the game alone, installed to /usr, the program
-# in /usr/games, built with Debian's hardening flags.
+# in /usr/games, built with Debian's hardening flags; packed under umask 022, which gives the
+# package's members their modes whatever the caller's umask.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: deps
 	cmake -S . -B build-package -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DKORVEL_RELATIVE_PATHS=ON \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build build-package -j $(JOBS)
-	cd build-package && cpack -G DEB
+	cd build-package && umask 022 && cpack -G DEB
 
 build-asan: deps
 	cmake -S . -B build-asan -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
@@ -96,7 +97,8 @@ installer: build-windows
 	bash packaging/windows/windows_dist.sh . build-windows/korvel.exe build-windows
 
 # Both under Wine in a fresh prefix (tests/wine/windows_dist_test.sh): installed, started,
-# uninstalled; unpacked and started. About two minutes; exit code 77 is a skip.
+# uninstalled, and with the game running; unpacked and started. About three minutes; exit code 77
+# is a skip.
 test-windows-dist: deps installer
 	@timeout 900 bash tests/wine/windows_dist_test.sh build-windows/korvel-$(KORVEL_VERSION)-setup.exe \
 	  build-windows/korvel-$(KORVEL_VERSION)-win32.zip . build-windows/windows-dist-check; rc=$$?; \

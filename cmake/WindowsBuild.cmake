@@ -2,7 +2,10 @@
 # against the system headers. Nothing of win32/ but its header (which includes <windows.h>) and
 # its Windows-only piece, win32/windows/ (the game's code page 936 texts through the W calls).
 enable_language(RC)
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${PROJECT_SOURCE_DIR}/res -I${PROJECT_SOURCE_DIR}")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+# As include directories, not flags, so that CMake quotes them (a source path may hold spaces).
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/res/korvel.rc PROPERTY INCLUDE_DIRECTORIES
+             ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR})
 add_executable(korvel WIN32 ${KORVEL_GAME_SOURCES} ${KORVEL_PROGRAM_SOURCES}
                ${PROJECT_SOURCE_DIR}/win32/windows/gbk_text.cpp ${PROJECT_SOURCE_DIR}/res/korvel.rc
                ${PROJECT_SOURCE_DIR}/res/korvel_windows.rc)

@@ -12,6 +12,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "menu, a get-ready intro, title music and sound cues, and a game-over dialog.\n"
     "The game's labels are in Chinese; the manual page explains them in English.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/package_folder_modes.cmake)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -86,20 +86,21 @@ set(common_link_options
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency']
-  --js-library ${web_host_dir}/korvel_host.js)
+  "SHELL:--js-library \"${web_host_dir}/korvel_host.js\"")
 set(asyncify_only ${web_dir}/asyncify-only.txt)
 set(link_options
   -Oz
   # The program's script minified; the page reaches it by quoted names (korvel_host.js, page.js).
-  --closure 1
+  "SHELL:--closure 1"
   # Only the functions that can be on the stack when the program waits are instrumented
   # (cmake/web/asyncify-only.txt; the check below keeps it equal to the call graph's).
   "-sASYNCIFY_ONLY=@${asyncify_only}"
   ${common_link_options})
-string(JOIN " " link_flags ${link_options})
+# Options, not one string of flags: CMake quotes each for the shell (the paths may hold spaces).
+target_link_options(korvel PRIVATE ${link_options})
 set_property(TARGET korvel PROPERTY RULE_LAUNCH_LINK
-             "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${KORVEL_CLOSURE}")
-set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
+             "\"${CMAKE_COMMAND}\" -E env \"EM_CLOSURE_COMPILER=${KORVEL_CLOSURE}\"")
+set_target_properties(korvel PROPERTIES SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
   LINK_DEPENDS "${web_host_dir}/korvel_host.js;${asyncify_only}")
 
@@ -111,9 +112,8 @@ set_target_properties(korvel PROPERTIES LINK_FLAGS "${link_flags}" SUFFIX ".js"
 # names one that cannot. `cmake --build build-web --target korvel_asyncify_only` rewrites it.
 add_executable(korvel_callgraph ${program_objects})
 target_link_libraries(korvel_callgraph PRIVATE korvel_host_web korvel_win32)
-string(JOIN " " callgraph_link_flags -O0 --profiling-funcs ${common_link_options})
-set_target_properties(korvel_callgraph PROPERTIES LINK_FLAGS "${callgraph_link_flags}"
-  SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/callgraph
+target_link_options(korvel_callgraph PRIVATE -O0 --profiling-funcs ${common_link_options})
+set_target_properties(korvel_callgraph PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/callgraph
   LINK_DEPENDS "${web_host_dir}/korvel_host.js")
 set(callgraph_wasm ${PROJECT_BINARY_DIR}/callgraph/korvel_callgraph.wasm)
 set(asyncify_options indirect ${web_dir}/asyncify-indirect-calls.txt

@@ -35,8 +35,9 @@ struct Verified {
 };
 
 Verified Verify(const std::string& demo) {
+    // Quoted: the build folder's path may hold spaces.
     const std::string command =
-        std::string(KORVEL_BINARY_DIR) + "/korvel --verify '" + demo + "' 2>&1";
+        "'" + std::string(KORVEL_BINARY_DIR) + "/korvel' --verify '" + demo + "' 2>&1";
     Verified result;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char line[512];

@@ -12,7 +12,11 @@
 #   registry as they were before the install;
 # - a silent install without /DESKTOP makes no desktop shortcut; the uninstaller's language
 #   follows the system's too; the uninstall keeps a file the player put in the game's folder
-#   and a desktop Korvel.lnk of the player's own.
+#   and a desktop Korvel.lnk of the player's own;
+# - while the installed game runs, the installer and the uninstaller change nothing: silently
+#   they end with exit code 2, shown they ask (Retry / Cancel, screenshots installer-running.png
+#   and uninstaller-running.png); once it is closed both go through; an uninstall that cannot
+#   remove a file keeps its uninstaller and its Add/Remove Programs entry.
 #
 #   windows_dist_test.sh SETUP_EXE ZIP SOURCE_DIR WORK_DIR
 #
@@ -340,6 +344,116 @@ target=$(lnk_field "$START_MENU_LNK" target)
 play_from "$target" "$(unix_path "$(lnk_field "$START_MENU_LNK" workdir)")" installed
 snapshot played
 
+# --- With the game running -------------------------------------------------------------------
+# An older version installed: its notices and version, which a new install replaces. While the
+# game runs neither program changes anything: silently they end with exit code 2; shown, they
+# ask to close the game (Retry / Cancel, Cancel: exit code 1). Closed, both go through.
+
+# The uninstaller's result: NSIS's uninstaller hands over to a copy of itself in %TEMP% and
+# returns 0 at once; with _?=FOLDER it runs where it is and ends with its own exit code.
+# _?= must be the command line's last word, unquoted: the folder's short name has no space.
+running_started=$SECONDS
+UNINSTALL_IN_PLACE=("$INSTALL_WIN\\uninstall.exe" /S "_?=$(winepath -s "$INSTALL_WIN" 2>/dev/null)")
+# While the game runs the prefix never settles (wineserver -w waits for the game too): each run
+# here is waited for on its own, the uninstaller's working copy by its files in %TEMP%.
+uninstaller_copy_gone() { wait_until 15 test -z "$(find "$TEMP_DIR" -path '*/~nsu*.tmp/*' 2>/dev/null)"; }
+install_state() {
+    (cd "$INSTALL" && ls -l --time-style=+%s korvel.exe LICENSES.txt uninstall.exe && md5sum LICENSES.txt)
+    read_uninstall_key
+    registry_value DisplayVersion
+}
+echo "Korvel 0.9's notices" >"$INSTALL/LICENSES.txt"
+wine reg add "$UNINSTALL_KEY" /v DisplayVersion /d 0.9 /f >/dev/null 2>&1
+wine_settle
+old_state=$(install_state)
+SHOT_NAME=running
+if start_program 30 env -C "$INSTALL" wine "$INSTALL_WIN\\korvel.exe"; then
+    game_window=$WINDOW
+    timeout 90 wine "$SETUP" /S >"$WORK/install-running.log" 2>&1
+    code=$?
+    timeout 90 wine "${UNINSTALL_IN_PLACE[@]}" >"$WORK/uninstall-running.log" 2>&1
+    in_place_code=$?
+    timeout 90 wine "$INSTALL_WIN\\uninstall.exe" /S >"$WORK/uninstall-running2.log" 2>&1
+    uninstaller_copy_gone
+    if [ "$code" = 2 ] && [ "$in_place_code" = 2 ]; then
+        pass "with the game running the silent install and uninstall end with exit code 2"
+    else
+        fail "with the game running: silent install exit code $code, uninstall $in_place_code, expected 2"
+    fi
+    state=$(install_state)
+    if [ "$state" = "$old_state" ] && [ "$(tail -1 <<<"$state")" = "REG_SZ 0.9" ] && [ -s "$START_MENU_LNK" ] &&
+        [ -s "$DESKTOP_LNK" ]; then
+        pass "with the game running the silent runs change nothing: files, shortcuts, the old version ($(tail -1 <<<"$state"))"
+    else
+        fail "with the game running the silent runs changed the installed game: '$old_state' became '$state'"
+    fi
+    # Shown: the box, in each language, over the game's window; Escape is Cancel.
+    for name in installer uninstaller; do
+        if [ "$name" = installer ]; then
+            locale=C caption=Setup command=("$SETUP")
+        else
+            locale=zh_CN.UTF-8 caption=卸载 command=("${UNINSTALL_IN_PLACE[0]}" "${UNINSTALL_IN_PLACE[2]}")
+        fi
+        LANG=$locale wine "${command[@]}" >"$WORK/$name-running-$locale.log" 2>&1 &
+        pid=$!
+        PIDS+=("$pid")
+        box=$(find_window "^Korvel $caption *\$" 30)
+        if [ -n "$box" ]; then
+            sleep 1
+            SHOT_FILE="$WORK/$name-running.ppm" shot &&
+                convert "$WORK/$name-running.ppm" "$WORK/$name-running.png" && rm "$WORK/$name-running.ppm"
+            focus_window "$box"
+            xdotool key Escape
+        else
+            fail "with the game running the $name ($locale) showed no window 'Korvel $caption'"
+            kill "$pid" 2>/dev/null
+        fi
+        wait_exit 20 "$pid"
+        if [ -n "$box" ] && [ "$EXIT_CODE" = 1 ]; then
+            pass "with the game running the $name ($locale) asks in a box 'Korvel $caption'; Cancel ends it with exit code 1"
+        else
+            fail "with the game running the $name ($locale) cancelled: exit code $EXIT_CODE, expected 1"
+        fi
+        uninstaller_copy_gone
+    done
+    # Retry once the game is closed: the uninstaller goes on to its confirmation page.
+    LANG=C wine "${UNINSTALL_IN_PLACE[0]}" "${UNINSTALL_IN_PLACE[2]}" >"$WORK/uninstaller-retry.log" 2>&1 &
+    pid=$!
+    PIDS+=("$pid")
+    box=$(find_window '^Korvel Uninstall *$' 30)
+    wmctrl -i -c "$game_window"
+    wait_exit 10
+    [ "$EXIT_CODE" = 0 ] || fail "the game closed while the uninstaller asked: exit code $EXIT_CODE"
+    [ -n "$box" ] && focus_window "$box" && xdotool key Return
+    page=""
+    wait_until 20 eval 'page=$(xdotool search --name "^Korvel Uninstall *\$" 2>/dev/null | grep -vx "$box" | head -1); [ -n "$page" ]'
+    if [ -n "$box" ] && [ -n "$page" ]; then
+        pass "Retry after closing the game: the uninstaller goes on to its confirmation page"
+        wmctrl -i -c "$page"
+    else
+        fail "Retry after closing the game: no uninstaller window but the box"
+        kill "$pid" 2>/dev/null
+    fi
+    wait_exit 20 "$pid"
+    wine_settle
+else
+    fail "the installed game showed no window within 30 s ($(tail -2 "$WORK/korvel.log"))"
+    stop_processes
+fi
+echo "    (the runs with the game running took $((SECONDS - running_started)) s)"
+if timeout 90 wine "$SETUP" /S /DESKTOP >"$WORK/install-closed.log" 2>&1; then
+    pass "the game closed, the silent install ends with exit code 0"
+else
+    fail "the game closed, the silent install failed ($(tail -2 "$WORK/install-closed.log"))"
+fi
+wine_settle
+read_uninstall_key
+if cmp -s "$INSTALL/LICENSES.txt" "$PORTABLE/$TOP/LICENSES.txt" && [ "$(registry_value DisplayVersion)" = "REG_SZ $VERSION" ]; then
+    pass "the game closed, the install replaces the old notices and registers version $VERSION"
+else
+    fail "the game closed, the install left the old notices or version ($(registry_value DisplayVersion))"
+fi
+
 # The uninstaller as Add/Remove Programs starts it, silently.
 uninstall=$(registry_value UninstallString | sed 's/^REG_SZ "\(.*\)"$/\1/')
 if timeout 90 wine "$uninstall" /S >"$WORK/uninstall.log" 2>&1; then
@@ -387,6 +501,20 @@ fi
 echo "the player's notes" >"$INSTALL/notes.txt"
 check_language "$INSTALL_WIN\\uninstall.exe" uninstaller C '^Korvel Uninstall *$' English
 check_language "$INSTALL_WIN\\uninstall.exe" uninstaller zh_CN.UTF-8 '^Korvel 卸载 *$' Chinese
+# A file the uninstaller cannot remove (here LICENSES.txt made a folder): it keeps itself and
+# the Add/Remove Programs entry, and says so with exit code 2.
+rm "$INSTALL/LICENSES.txt" && mkdir -p "$INSTALL/LICENSES.txt/kept"
+timeout 90 wine "${UNINSTALL_IN_PLACE[@]}" >"$WORK/uninstall-blocked.log" 2>&1
+code=$?
+wine_settle
+read_uninstall_key
+if [ "$code" = 2 ] && [ -e "$INSTALL/uninstall.exe" ] && [ ! -e "$INSTALL/korvel.exe" ] &&
+    [ "$(registry_value UninstallString)" = "REG_SZ \"$INSTALL_WIN\\uninstall.exe\"" ]; then
+    pass "an uninstall that cannot remove LICENSES.txt ends with exit code 2 and keeps uninstall.exe and its entry"
+else
+    fail "an uninstall that cannot remove LICENSES.txt: exit code $code, uninstall.exe $(ls "$INSTALL" | tr '\n' ' '), entry '$(registry_value UninstallString)'"
+fi
+rm -r "$INSTALL/LICENSES.txt"
 timeout 90 wine "$INSTALL_WIN\\uninstall.exe" /S >"$WORK/uninstall2.log" 2>&1 ||
     fail "the second silent uninstall failed ($(tail -2 "$WORK/uninstall2.log"))"
 wine_settle
