@@ -38,12 +38,13 @@ literal() {
     [ "$which" = second ] && pattern='.*'"$call"'([^"]*"[^"]*"[^"]*"\([^"]*\)".*'
     sed -n "s/$pattern/\\1/p" "$SRC/$file" | head -1
 }
+# The status line's and the title's captions are constants of view/status_line.h.
+caption_constant() { sed -n 's/.*'"$1"'\[\] = "\([^"]*\)".*/\1/p' "$SRC/view/status_line.h"; }
 # shellcheck disable=SC2059  # the format is the program's own
-STATUS_CAPTION=$(printf "$(literal view/status_line.cpp wsprintfA |
-    sed 's/%d/%s/g')" 1 0 0)
+STATUS_CAPTION=$(printf "$(caption_constant STATUS_FORMAT | sed 's/%d/%s/g')" 1 0 0)
 BOX_TEXT=$(literal app/keys.cpp MessageBoxA)
 BOX_TITLE=$(literal app/keys.cpp MessageBoxA second)
-TITLE_CAPTION=$(literal app/main_window.cpp CreateWindowExA second)
+TITLE_CAPTION=$(caption_constant TITLE_CAPTION)
 # The controls of a dialog of res/korvel.rc, one a line, in the template's order.
 dialog_texts() {
     sed -n "/^$1 DIALOG/,/^END/s/^ *CONTROL \"\([^\"]*\)\".*/\1/p" "$SRC/res/korvel.rc"
