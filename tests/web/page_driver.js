@@ -7,30 +7,47 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-// cmake/web/serve.py (as `make serve`: the compressed copies where the browser takes them) on a
-// port the system picks; resolves with {url, stop}.
+// cmake/web/serve.py (as `make serve`: the compressed copies where the browser takes them, the
+// page's Content-Security-Policy as a header) on a port the system picks; resolves with {url,
+// requests, reports, stop}. requests(): the answers so far, {status, bytes (headers and body),
+// path}; reports(): what the policy blocked, as the browser reported it. stop() fails the test
+// on any such report (unless told one was made on purpose): the page must run with its policy
+// in force.
 function serve(directory) {
   return new Promise((resolve, reject) => {
     const script = path.join(__dirname, '..', '..', 'cmake', 'web', 'serve.py');
-    const server = spawn('python3', ['-u', script, '0', directory],
+    const reportFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-policy-')), 'reports');
+    fs.writeFileSync(reportFile, '');
+    const server = spawn('python3', ['-u', script, '0', directory, '--report', reportFile],
                          {stdio: ['ignore', 'pipe', 'pipe']});
     let output = '';
+    let log = '';
     const timer = setTimeout(() => fail(new Error('http.server did not start: ' + output)), 10000);
     function fail(error) {
       clearTimeout(timer);
       server.kill('SIGTERM');
       reject(error);
     }
+    const requests = () => log.split('\n').map((line) => /^(\d{3}) (\d+) (\S+)$/.exec(line))
+        .filter(Boolean).map((m) => ({status: +m[1], bytes: +m[2], path: m[3]}));
+    const reports = () => fs.readFileSync(reportFile, 'utf8').split('\n').filter(Boolean);
+    const stop = (blockedOnPurpose = false) => {
+      const blocked = blockedOnPurpose ? [] : reports();
+      check(blocked.length === 0, `the page's Content-Security-Policy blocked nothing${
+            blocked.length ? ` (blocked: ${blocked.join(' | ').slice(0, 600)})` : ''}`);
+      server.kill('SIGTERM');
+      fs.rmSync(path.dirname(reportFile), {recursive: true, force: true});
+    };
     server.on('error', fail);
     server.stdout.on('data', (data) => {
       output += data;
       const m = /port (\d+)/.exec(output);
       if (m) {
         clearTimeout(timer);
-        resolve({url: `http://127.0.0.1:${m[1]}/`, stop: () => server.kill('SIGTERM')});
+        resolve({url: `http://127.0.0.1:${m[1]}/`, requests, reports, stop});
       }
     });
-    server.stderr.on('data', () => {});  // the request log
+    server.stderr.on('data', (data) => { log += data; });
   });
 }
 

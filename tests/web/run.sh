@@ -3,7 +3,8 @@
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
 # npm; it starts the machine's chromium and downloads no browser): the desktop game
 # (web_test.js), the phone (phone_test.js), and the page's life: hidden tab, loading, failure
-# pages, offline (page_life_test.js); the build's check of Asyncify's only-list
+# pages, offline (page_life_test.js); what a first visit downloads, two builds, the page's
+# policy (page_serving_test.js); every page run with the policy in force (page_driver.js); the build's check of Asyncify's only-list
 # (asyncify_lists_test.sh); and demos: the corpus replayed on the page, a run recorded there
 # verified by the desktop's korvel (demo_test.js).
 # usage: run.sh REFERENCE_FRAMES_TOOL KORVEL  exit 77: skipped (emscripten or chromium missing)
@@ -46,6 +47,7 @@ shots=${KORVEL_WEB_SHOTS:-$work}
 mkdir -p "$shots"
 node "$here/phone_test.js" "$build" "$shots" "$chromium" || status=1
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
+node "$here/page_serving_test.js" "$build" "$chromium" || status=1
 # The corpus's short demos (a crash, Esc both ways, each game-over choice), paced as recorded:
 # about half a minute in all. level_up (107 s) is left out for time.
 demos=("$root"/tests/demos/{crash_then_quit,escape_both_ways,play_again_then_title}.kdemo)

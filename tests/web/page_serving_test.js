@@ -1,0 +1,185 @@
+// The page as a server gives it out, in Chromium: a first visit downloads each file once (the
+// service worker's install included) within the page's byte budget; a compressed file asked for
+// again with its validators answers 304; the page's policy blocks an inline script (so that the
+// tests' "blocked nothing" can fail); and two builds: a page of the first build, taken over by
+// the second build's worker, still gets its own build's files, and the next visit the new ones.
+// usage: node page_serving_test.js BUILD_DIR CHROMIUM
+'use strict';
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const {serve, launch, waitFor, check, finish} = require('./page_driver');
+
+const [buildDir, chromium] = process.argv.slice(2);
+const root = path.join(__dirname, '..', '..');
+const BUDGET = 450 * 1000;  // bytes, headers included, for the whole first visit
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const firstPaint = () => window.Korvel && Korvel.firstPresentAt > 0;
+
+// The files the build's service worker keeps, as it asks for them: the build's own list.
+function builtFiles(dir) {
+  const m = /var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+  return JSON.parse(m[1]).map((entry) => entry[0]);
+}
+
+function get(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, {headers}, (res) => {
+      res.resume();
+      res.on('end', () => resolve({status: res.statusCode, headers: res.headers}));
+    }).on('error', reject);
+  });
+}
+
+async function firstVisit(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const before = server.requests().length;
+  await page.goto(server.url);
+  await waitFor(page, firstPaint, 'the first paint', 20000);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await waitFor(page, () => !!navigator.serviceWorker.controller, 'the service worker to take the page', 15000);
+  await sleep(500);  // anything the browser asks for late (the manifest, the icon)
+  const requests = server.requests().slice(before);
+  const total = requests.reduce((sum, r) => sum + r.bytes, 0);
+  console.log(`first visit: ${requests.length} requests, ${total} bytes:\n  ${
+              requests.map((r) => `${r.status} ${r.bytes} ${r.path}`).join('\n  ')}`);
+  const whole = {};
+  for (const r of requests) if (r.status === 200) whole[r.path] = (whole[r.path] || 0) + 1;
+  const twice = Object.keys(whole).filter((p) => whole[p] > 1);
+  check(twice.length === 0, `first visit: each file downloaded once${twice.length ? ` (not: ${twice})` : ''}`);
+  check(total <= BUDGET, `first visit: ${total} bytes in all, within ${BUDGET}`);
+  const asked = new Set(requests.map((r) => r.path.replace(/^\/$/, '/./')));
+  const missed = builtFiles(buildDir).filter((f) => !asked.has('/' + f));
+  check(missed.length === 0, `first visit: the worker asked for every file of the build${
+        missed.length ? ` (not: ${missed})` : ''}`);
+  check(requests.every((r) => r.status === 200 || r.status === 304),
+        'first visit: every answer a 200 or a 304');
+  await context.close();
+}
+
+async function conditional(url) {
+  const br = {'Accept-Encoding': 'gzip, deflate, br'};
+  for (const file of ['korvel.wasm', 'page.js']) {
+    const first = await get(url + file, br);
+    const tag = await get(url + file, {...br, 'If-None-Match': first.headers.etag});
+    const date = await get(url + file, {...br, 'If-Modified-Since': first.headers['last-modified']});
+    check(first.status === 200 && first.headers['content-encoding'] === 'br' && tag.status === 304 &&
+          date.status === 304, `${file} as brotli (ETag ${first.headers.etag}): asked again with ` +
+          `its ETag ${tag.status}, with its date ${date.status}`);
+  }
+}
+
+async function policyBlocks(browser, server) {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await waitFor(page, firstPaint, 'the first paint', 20000);
+  const ran = await page.evaluate(() => {
+    const s = document.createElement('script');
+    s.textContent = 'window.inlineRan = true;';
+    document.body.appendChild(s);
+    return !!window.inlineRan;
+  });
+  let reported = false;
+  for (let i = 0; i < 50 && !reported; i++, await sleep(100)) reported = server.reports().length > 0;
+  check(!ran && reported, `the policy: an inline script does not run (ran: ${ran}) and is reported (${reported})`);
+  await page.close();
+  return reported;
+}
+
+// The build in `dir` made anew with one changed file, as a rebuild does: finish_page.js over a
+// copy of the page's sources.
+function rebuild(dir) {
+  const sources = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-page-src-'));
+  const host = path.join(root, 'win32', 'host', 'web');
+  for (const f of fs.readdirSync(host)) fs.copyFileSync(path.join(host, f), path.join(sources, f));
+  fs.appendFileSync(path.join(sources, 'page.js'), '\nKorvel.secondBuild = true;\n');
+  execFileSync('node', [path.join(root, 'cmake', 'web', 'finish_page.js'), sources,
+                        path.join(root, 'packaging', 'icons'), dir]);
+  fs.rmSync(sources, {recursive: true, force: true});
+}
+
+function copyPage(from) {
+  const to = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-page-'));
+  for (const f of fs.readdirSync(from)) {
+    if (/\.(html|js|wasm|webmanifest|svg|png)(\.br|\.gz)?$/.test(f)) fs.copyFileSync(path.join(from, f), path.join(to, f));
+  }
+  fs.cpSync(path.join(from, 'fonts'), path.join(to, 'fonts'), {recursive: true});
+  return to;
+}
+
+async function twoBuilds(browser) {
+  const dir = copyPage(buildDir);
+  const server = await serve(dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await context.newPage();
+    await first.goto(server.url);
+    await waitFor(first, firstPaint, 'the first build\'s first paint', 20000);
+    await first.evaluate(() => navigator.serviceWorker.ready);
+    await waitFor(first, () => !!navigator.serviceWorker.controller, 'the first worker', 15000);
+    const v1 = await first.evaluate(() => document.documentElement.dataset.version);
+    rebuild(dir);
+    const v2 = /data-version="(\w+)"/.exec(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
+    check(v1 !== v2, `a rebuild with page.js changed is another build (${v1}, then ${v2})`);
+
+    // A second visit: the first build's worker gives it the first build; the page's register
+    // finds the new worker, which installs and takes over both pages while they run.
+    const old = await context.newPage();
+    await old.evaluateOnNewDocument(() => {
+      window.takenOver = new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve);
+      });
+    });
+    await old.goto(server.url);
+    await waitFor(old, firstPaint, 'the second visit\'s first paint', 20000);
+    await old.evaluate(() => Promise.race([window.takenOver,
+                                           new Promise((_, no) => setTimeout(() => no(new Error('no takeover')), 15000))]))
+        .catch((e) => check(false, `the second build's worker takes over the running page: ${e.message}`));
+    const seen = await old.evaluate(async (v1) => {
+      const text = async (url) => (await fetch(url)).text();
+      return {version: document.documentElement.dataset.version, second: !!Korvel.secondBuild,
+              caches: (await caches.keys()).join(' '),
+              pageJs: /secondBuild/.test(await text('page.js?v=' + v1)),
+              wasm: (await fetch('korvel.wasm?v=' + v1)).ok};
+    }, v1);
+    check(seen.version === v1 && !seen.second && !seen.pageJs && seen.wasm,
+          `a page of the first build, taken over by the second's worker, gets its own build's files ` +
+          `(${JSON.stringify(seen)})`);
+    check(seen.caches.includes(v1) && seen.caches.includes(v2),
+          `both builds' caches kept while a first-build page may still load (${seen.caches})`);
+
+    const next = await context.newPage();
+    await next.goto(server.url);
+    await waitFor(next, firstPaint, 'the next visit\'s first paint', 20000);
+    const now = await next.evaluate(() => ({version: document.documentElement.dataset.version,
+                                            second: !!Korvel.secondBuild}));
+    check(now.version === v2 && now.second, `the next visit: the second build, all of it (${JSON.stringify(now)})`);
+  } finally {
+    await context.close();
+    server.stop();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function main() {
+  const server = await serve(buildDir);
+  const {browser, close} = await launch(chromium);
+  let probed = false;
+  try {
+    await firstVisit(browser, server);
+    await conditional(server.url);
+    await twoBuilds(browser);
+    probed = await policyBlocks(browser, server);
+  } catch (e) {
+    check(false, e.message);
+  } finally {
+    await close();
+    server.stop(probed);  // the probe's report is the one expected
+  }
+  finish('web_page_serving');
+}
+
+main();
