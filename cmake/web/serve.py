@@ -43,6 +43,9 @@ def page_policy(directory):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # Browsers take an ETag only from an HTTP/1.1 answer; and a file rebuilt within the second
+    # of its Last-Modified is told apart only by its ETag.
+    protocol_version = "HTTP/1.1"
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,
         ".wasm": "application/wasm",

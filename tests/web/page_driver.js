@@ -51,6 +51,89 @@ function serve(directory) {
   });
 }
 
+// A free port on localhost, for a server that cannot be told to pick one.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = require('net').createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const port = probe.address().port;
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// The nginx server block README.md shows (its first ```nginx block), as the README gives it.
+function readmeNginx() {
+  const readme = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8');
+  const m = /```nginx\n([\s\S]*?)```/.exec(readme);
+  if (!m) throw new Error('README.md shows no nginx configuration');
+  return m[1];
+}
+
+// Debian's nginx serving `directory` with the README's server block, only its port and folder
+// replaced, in an http block that includes Debian's mime.types as nginx's own does; resolves as
+// serve() does (reports(): none, the README's policy asks for none).
+async function serveNginx(directory, nginx = '/usr/sbin/nginx') {
+  const port = await freePort();
+  const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-nginx-'));
+  const block = readmeNginx().replace(/listen \S+;/, `listen 127.0.0.1:${port};`)
+      .replace(/root \S+;/, `root ${path.resolve(directory)};`);
+  const modules = '/usr/lib/nginx/modules/ngx_http_brotli_static_module.so';
+  const conf = `${fs.existsSync(modules) ? `load_module ${modules};` : ''}
+daemon off;
+worker_processes 1;
+pid ${prefix}/nginx.pid;
+error_log ${prefix}/error.log;
+${process.getuid && process.getuid() === 0 ? 'user root;' : ''}
+events { worker_connections 64; }
+http {
+  include /etc/nginx/mime.types;
+  default_type application/octet-stream;
+  log_format korvel '$status $bytes_sent $request_uri';
+  access_log ${prefix}/access.log korvel;
+  client_body_temp_path ${prefix}/body;
+  proxy_temp_path ${prefix}/proxy;
+  fastcgi_temp_path ${prefix}/fastcgi;
+  uwsgi_temp_path ${prefix}/uwsgi;
+  scgi_temp_path ${prefix}/scgi;
+${block}
+}
+`;
+  fs.writeFileSync(path.join(prefix, 'nginx.conf'), conf);
+  const server = spawn(nginx, ['-p', prefix, '-c', path.join(prefix, 'nginx.conf'), '-e', `${prefix}/error.log`],
+                       {stdio: ['ignore', 'ignore', 'pipe']});
+  let errors = '';
+  server.stderr.on('data', (data) => { errors += data; });
+  const url = `http://127.0.0.1:${port}/`;
+  const up = await new Promise((resolve) => {
+    const started = Date.now();
+    const poll = () => require('http').get(url, (res) => { res.resume(); resolve(true); })
+        .on('error', () => {
+          if (server.exitCode !== null || Date.now() - started > 10000) resolve(false);
+          else setTimeout(poll, 50);
+        });
+    poll();
+  });
+  const log = () => {
+    try { return fs.readFileSync(path.join(prefix, 'error.log'), 'utf8'); } catch (e) { return ''; }
+  };
+  if (!up) {
+    server.kill('SIGTERM');
+    throw new Error(`nginx did not start: ${errors} ${log()}`);
+  }
+  const requests = () => {
+    let text = '';
+    try { text = fs.readFileSync(path.join(prefix, 'access.log'), 'utf8'); } catch (e) { /* none yet */ }
+    return text.split('\n').map((line) => /^(\d{3}) (\d+) (\S+)$/.exec(line)).filter(Boolean)
+        .map((m) => ({status: +m[1], bytes: +m[2], path: m[3]}));
+  };
+  return {url, requests, reports: () => [], stop: () => {
+    server.kill('SIGTERM');
+    fs.rmSync(prefix, {recursive: true, force: true});
+  }};
+}
+
 async function launch(chromium) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -118,4 +201,4 @@ function finish(name) {
   console.log(`${name}: all checks passed`);
 }
 
-module.exports = {serve, launch, waitFor, mainPixels, pagePoint, check, finish};
+module.exports = {serve, serveNginx, launch, waitFor, mainPixels, pagePoint, check, finish};

@@ -10,13 +10,15 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {serve, launch, waitFor, check, finish} = require('./page_driver');
+const {serve, serveNginx, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, chromium] = process.argv.slice(2);
 const root = path.join(__dirname, '..', '..');
 const BUDGET = 450 * 1000;  // bytes, headers included, for the whole first visit
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstPaint = () => window.Korvel && Korvel.firstPresentAt > 0;
+const playing = () => /第 1 关/.test(document.title);
+const START = [395, 267];  // the title menu's first entry, in the main window's client pixels
 
 // The files the build's service worker keeps, as it asks for them: the build's own list.
 function builtFiles(dir) {
@@ -27,13 +29,65 @@ function builtFiles(dir) {
 function get(url, headers) {
   return new Promise((resolve, reject) => {
     http.get(url, {headers}, (res) => {
-      res.resume();
-      res.on('end', () => resolve({status: res.statusCode, headers: res.headers}));
+      let size = 0;
+      res.on('data', (data) => { size += data.length; });
+      res.on('end', () => resolve({status: res.statusCode, headers: res.headers, size}));
     }).on('error', reject);
   });
 }
 
-async function firstVisit(browser, server) {
+function pagePolicy(dir) {
+  return /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(
+      fs.readFileSync(path.join(dir, 'index.html'), 'utf8'))[1];
+}
+
+// Every file of the build as the server answers it: brotli to a browser that takes it, gzip to
+// one that takes only that, the file itself otherwise; each with its type, the compressed ones
+// with a validator and Vary, all with the page's policy and nosniff.
+async function answers(url, name) {
+  const types = {html: /^text\/html/, js: /^(text|application)\/javascript/, wasm: /^application\/wasm$/,
+                 ttf: /^(font\/ttf|application\/octet-stream)$/, svg: /^image\/svg\+xml/, png: /^image\/png$/,
+                 webmanifest: /^application\/manifest\+json/};
+  const policy = pagePolicy(buildDir);
+  const wrong = [];
+  for (const file of builtFiles(buildDir)) {
+    const plainName = file.replace(/\?.*/, '').replace(/^\.\/$/, 'index.html');
+    const type = types[plainName.split('.').pop()];
+    for (const [accept, encoding] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['', undefined]]) {
+      const r = await get(url + file, accept ? {'Accept-Encoding': accept} : {});
+      const h = r.headers;
+      const faults = [];
+      if (r.status !== 200) faults.push(`status ${r.status}`);
+      if (h['content-encoding'] !== encoding) faults.push(`encoding ${h['content-encoding']}`);
+      if (!type.test(h['content-type'] || '')) faults.push(`type ${h['content-type']}`);
+      if (encoding && !(h.etag || h['last-modified'])) faults.push('no validator');
+      if (encoding && !/accept-encoding/i.test(h.vary || '')) faults.push(`vary ${h.vary}`);
+      // (serve.py, for the tests, also asks for reports of what the policy blocks)
+      if ((h['content-security-policy'] || '').replace(/; report-uri \S+$/, '') !== policy) faults.push(`policy ${h['content-security-policy']}`);
+      if (h['x-content-type-options'] !== 'nosniff') faults.push('no nosniff');
+      if (faults.length) wrong.push(`${file} (${encoding || 'plain'}): ${faults.join(', ')}`);
+    }
+  }
+  check(wrong.length === 0, `${name}: every file answered with its encoding, type, validator and policy${
+        wrong.length ? ` (not: ${wrong.join('; ').slice(0, 800)})` : ''}`);
+  const shown = await get(url + builtFiles(buildDir).find((f) => /^korvel\.wasm/.test(f)),
+                          {'Accept-Encoding': 'gzip, deflate, br'});
+  console.log(`${name}: korvel.wasm's answer: ${shown.status}\n  ${Object.entries(shown.headers)
+              .map(([k, v]) => `${k}: ${v}`).join('\n  ')}`);
+}
+
+async function plays(browser, url, name) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitFor(page, firstPaint, `${name}: the first paint`, 20000);
+  const start = await pagePoint(page, START[0], START[1]);
+  await page.mouse.click(start.x, start.y);
+  await waitFor(page, playing, `${name}: play`, 10000);
+  check(true, `${name}: the page loads and the game plays`);
+  await page.close();
+}
+
+async function firstVisit(browser, server, name) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const before = server.requests().length;
@@ -44,30 +98,30 @@ async function firstVisit(browser, server) {
   await sleep(500);  // anything the browser asks for late (the manifest, the icon)
   const requests = server.requests().slice(before);
   const total = requests.reduce((sum, r) => sum + r.bytes, 0);
-  console.log(`first visit: ${requests.length} requests, ${total} bytes:\n  ${
+  console.log(`${name}: first visit: ${requests.length} requests, ${total} bytes:\n  ${
               requests.map((r) => `${r.status} ${r.bytes} ${r.path}`).join('\n  ')}`);
   const whole = {};
   for (const r of requests) if (r.status === 200) whole[r.path] = (whole[r.path] || 0) + 1;
   const twice = Object.keys(whole).filter((p) => whole[p] > 1);
-  check(twice.length === 0, `first visit: each file downloaded once${twice.length ? ` (not: ${twice})` : ''}`);
-  check(total <= BUDGET, `first visit: ${total} bytes in all, within ${BUDGET}`);
+  check(twice.length === 0, `${name}: first visit: each file downloaded once${twice.length ? ` (not: ${twice})` : ''}`);
+  check(total <= BUDGET, `${name}: first visit: ${total} bytes in all, within ${BUDGET}`);
   const asked = new Set(requests.map((r) => r.path.replace(/^\/$/, '/./')));
   const missed = builtFiles(buildDir).filter((f) => !asked.has('/' + f));
-  check(missed.length === 0, `first visit: the worker asked for every file of the build${
+  check(missed.length === 0, `${name}: first visit: the worker asked for every file of the build${
         missed.length ? ` (not: ${missed})` : ''}`);
   check(requests.every((r) => r.status === 200 || r.status === 304),
-        'first visit: every answer a 200 or a 304');
+        `${name}: first visit: every answer a 200 or a 304`);
   await context.close();
 }
 
-async function conditional(url) {
+async function conditional(url, name) {
   const br = {'Accept-Encoding': 'gzip, deflate, br'};
   for (const file of ['korvel.wasm', 'page.js']) {
     const first = await get(url + file, br);
     const tag = await get(url + file, {...br, 'If-None-Match': first.headers.etag});
     const date = await get(url + file, {...br, 'If-Modified-Since': first.headers['last-modified']});
     check(first.status === 200 && first.headers['content-encoding'] === 'br' && tag.status === 304 &&
-          date.status === 304, `${file} as brotli (ETag ${first.headers.etag}): asked again with ` +
+          date.status === 304, `${name}: ${file} as brotli (ETag ${first.headers.etag}): asked again with ` +
           `its ETag ${tag.status}, with its date ${date.status}`);
   }
 }
@@ -164,15 +218,37 @@ async function twoBuilds(browser) {
   }
 }
 
+// Debian's nginx with the README's configuration (skipped, and said so, where nginx or its
+// brotli module is not installed).
+async function behindNginx(browser) {
+  if (!fs.existsSync('/usr/sbin/nginx') ||
+      !fs.existsSync('/usr/lib/nginx/modules/ngx_http_brotli_static_module.so')) {
+    console.log('SKIPPED nginx: nginx or libnginx-mod-http-brotli-static is not installed ' +
+                '(tools/install-deps.sh web installs them)');
+    return;
+  }
+  const server = await serveNginx(buildDir);
+  try {
+    await answers(server.url, 'nginx');
+    await conditional(server.url, 'nginx');
+    await firstVisit(browser, server, 'nginx');
+    await plays(browser, server.url, 'nginx');
+  } finally {
+    server.stop();
+  }
+}
+
 async function main() {
   const server = await serve(buildDir);
   const {browser, close} = await launch(chromium);
   let probed = false;
   try {
-    await firstVisit(browser, server);
-    await conditional(server.url);
+    await firstVisit(browser, server, 'serve.py');
+    await answers(server.url, 'serve.py');
+    await conditional(server.url, 'serve.py');
     await twoBuilds(browser);
     probed = await policyBlocks(browser, server);
+    await behindNginx(browser);
   } catch (e) {
     check(false, e.message);
   } finally {
