@@ -1,9 +1,10 @@
 // The page in the three browser engines: Chromium, Firefox ESR (puppeteer over WebDriver BiDi)
 // and WebKitGTK (WebKitWebDriver and MiniBrowser). In each: a short live game (the help dialog,
 // start, Esc with Cancel, steering into the wall, the game-over dialog, play again, Esc with OK
-// to quit), each screen's canvas pixels equal to Chromium's; the corpus's short demos replayed
-// to a match; and a reload with the server gone, played from the service worker's cache. The
-// page's policy is in force throughout (serve.py fails the test on any report of it).
+// to quit), each screen's canvas pixels equal to Chromium's; a tap and a phone-sized window
+// (synthetic, see touchAndSmallWindow); the corpus's short demos replayed to a match; and a
+// reload with the server gone, played from the service worker's cache. The page's policy is in
+// force throughout (serve.py fails the test on any report of it).
 // WebDriver cannot run a script before the page's own, so in WebKit the food, seeded by the
 // wall clock, lies elsewhere: its intro board is not compared.
 // usage: node engine_test.js BUILD_DIR CHROMIUM FIREFOX WEBKIT_WEBDRIVER MINIBROWSER DEMO...
@@ -150,6 +151,67 @@ function compareScreens(name, screens, reference) {
   }
 }
 
+// A finger and a phone's window, as the drivers cannot give them: neither Firefox's BiDi touch
+// actions nor WebKitGTK's WebDriver reach the page as a touch pointer, and MiniBrowser's window
+// does not go below a desktop's size. So the finger here is synthetic pointer events of type
+// "touch" (with the mouse's pointer id, a pointer the page may capture), and the phone's window
+// an iframe of a phone's size over the page.
+async function touchAndSmallWindow(d, url) {
+  const name = d.engine;
+  await d.open(url);
+  await d.waitFor(firstPaint, `${name}: the first paint`, 30000);
+  await d.evaluate(() => {
+    window.mouseId = null;
+    document.addEventListener('pointermove', (e) => { window.mouseId = e.pointerId; }, true);
+  });
+  await moveTo(d, AWAY);
+  await moveTo(d, [20, 20]);
+  await d.waitFor(() => window.mouseId !== null, `${name}: the mouse's pointer id`, 5000);
+  // The first touch turns the touch layout on, which scales the desktop anew: a tap away from
+  // the entries first, then one on the start entry where it is now.
+  const tap = (x, y) => {
+    const canvas = Korvel.surfaces.get(Korvel.captionSurface).canvas;
+    const box = canvas.getBoundingClientRect();
+    const at = {clientX: box.left + (x + 0.5) * box.width / canvas.width,
+                clientY: box.top + (y + 0.5) * box.height / canvas.height, pointerId: window.mouseId,
+                pointerType: 'touch', isPrimary: true, bubbles: true, cancelable: true, button: 0, buttons: 1};
+    canvas.dispatchEvent(new PointerEvent('pointerdown', at));
+    canvas.dispatchEvent(new PointerEvent('pointerup', {...at, buttons: 0}));
+    return {touch: document.documentElement.classList.contains('touch'),
+            pad: getComputedStyle(document.getElementById('pad')).display};
+  };
+  const layout = await d.evaluate(tap, AWAY[0], AWAY[1]);
+  await sleep(300);
+  await d.evaluate(tap, START[0], START[1]);
+  check(layout.touch && layout.pad !== 'none',
+        `${name} (synthetic touch): a finger turns the touch layout on, the arrow pad shown (${JSON.stringify(layout)})`);
+  await d.waitFor(playingCaption, `${name} (synthetic touch): the game after a tap`, 10000, statusCaption.source);
+  check(true, `${name} (synthetic touch): a tap on the start entry starts the game`);
+
+  const fit = await d.evaluate((src) => new Promise((resolve) => {
+    const frame = document.createElement('iframe');
+    frame.style.cssText = 'position:fixed;left:0;top:0;width:360px;height:640px;border:0;z-index:1000000';
+    frame.src = src;
+    document.body.appendChild(frame);
+    const until = Date.now() + 20000;
+    (function wait() {
+      const w = frame.contentWindow;
+      if (w && w.Korvel && w.Korvel.firstPresentAt > 0) {
+        const r = w.Korvel.surfaces.get(w.Korvel.captionSurface).frame.getBoundingClientRect();
+        resolve({scale: +w.Korvel.scale.toFixed(3), left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+                 width: w.innerWidth, height: w.innerHeight});
+      } else if (Date.now() > until) {
+        resolve(null);
+      } else {
+        setTimeout(wait, 50);
+      }
+    })();
+  }), url);
+  check(fit && fit.width === 360 && fit.scale < 1 && fit.left >= -0.5 && fit.top >= -0.5 &&
+        fit.right <= fit.width + 0.5 && fit.bottom <= fit.height + 0.5,
+        `${name} (iframe of 360x640): the page scales the main window down to fit (${JSON.stringify(fit)})`);
+}
+
 async function replays(d, url) {
   for (const demo of demos) {
     const name = path.basename(demo);
@@ -197,6 +259,7 @@ async function engine(start, reference, dir) {
     d = await start();
     const screens = await liveGame(d, server.url);
     compareScreens(d.engine, screens, reference);
+    await touchAndSmallWindow(d, server.url);
     await replays(d, server.url);
     stopped = true;  // the offline part stops the server, its policy check with it
     await offline(d, server.url, server);

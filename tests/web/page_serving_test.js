@@ -205,8 +205,9 @@ async function twoBuilds(browser) {
     check(seen.caches.includes(v1) && seen.caches.includes(v2),
           `both builds' caches kept while a first-build page may still load (${seen.caches})`);
 
+    // (a query of the page's own that looks like a build's name changes nothing)
     const next = await context.newPage();
-    await next.goto(server.url);
+    await next.goto(server.url + '?v=0123456789ab');
     await waitFor(next, firstPaint, 'the next visit\'s first paint', 20000);
     const now = await next.evaluate(() => ({version: document.documentElement.dataset.version,
                                             second: !!Korvel.secondBuild}));
