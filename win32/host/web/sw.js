@@ -59,7 +59,8 @@ self.addEventListener('fetch', function(event) {
   var request = event.request;
   var url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== location.origin) return;
-  var build = url.searchParams.get('v');
+  // The page itself is always this build's; its files are the build the page asks for.
+  var build = request.mode === 'navigate' ? null : url.searchParams.get('v');
   var name = build && build !== VERSION ? 'korvel-' + build : CACHE;
   event.respondWith(caches.has(name).then(function(kept) {
     // A page of a build whose files are gone: an error (the page offers to load again), not
