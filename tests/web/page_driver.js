@@ -134,6 +134,70 @@ ${block}
   }};
 }
 
+// The Apache configuration README.md shows (its first ```apache block).
+function readmeApache() {
+  const readme = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8');
+  const m = /```apache\n([\s\S]*?)```/.exec(readme);
+  if (!m) throw new Error('README.md shows no Apache configuration');
+  return m[1];
+}
+
+// Debian's Apache serving `directory` with the README's lines, only the folder replaced, in a
+// VirtualHost of a configuration of its own (the modules it names, Debian's mime.types);
+// resolves as serveNginx() does.
+async function serveApache(directory, apache = '/usr/sbin/apache2') {
+  const port = await freePort();
+  const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-apache-'));
+  fs.chmodSync(prefix, 0o755);
+  const root = path.resolve(directory);
+  const site = readmeApache().replace(/\/var\/www\/korvel/g, root);
+  const modules = '/usr/lib/apache2/modules';
+  const conf = `ServerRoot ${prefix}
+${['mpm_event', 'authz_core', 'dir', 'mime', 'rewrite', 'headers']
+    .map((m) => `LoadModule ${m}_module ${modules}/mod_${m}.so`).join('\n')}
+${process.getuid && process.getuid() === 0 ? 'User www-data\nGroup www-data' : ''}
+PidFile ${prefix}/apache.pid
+ErrorLog ${prefix}/error.log
+Mutex file:${prefix} default
+ServerName 127.0.0.1
+Listen 127.0.0.1:${port}
+TypesConfig /etc/mime.types
+LogFormat "%>s %O %U%q" korvel
+CustomLog ${prefix}/access.log korvel
+<VirtualHost 127.0.0.1:${port}>
+${site}
+</VirtualHost>
+`;
+  fs.writeFileSync(path.join(prefix, 'apache.conf'), conf);
+  const server = spawn(apache, ['-f', path.join(prefix, 'apache.conf'), '-DFOREGROUND'],
+                       {stdio: ['ignore', 'ignore', 'pipe']});
+  let errors = '';
+  server.stderr.on('data', (data) => { errors += data; });
+  const url = `http://127.0.0.1:${port}/`;
+  const up = await new Promise((resolve) => {
+    const started = Date.now();
+    const poll = () => require('http').get(url, (res) => { res.resume(); resolve(true); })
+        .on('error', () => {
+          if (server.exitCode !== null || Date.now() - started > 10000) resolve(false);
+          else setTimeout(poll, 50);
+        });
+    poll();
+  });
+  const read = (name) => {
+    try { return fs.readFileSync(path.join(prefix, name), 'utf8'); } catch (e) { return ''; }
+  };
+  if (!up) {
+    server.kill('SIGTERM');
+    throw new Error(`Apache did not start: ${errors} ${read('error.log')}`);
+  }
+  const requests = () => read('access.log').split('\n').map((line) => /^(\d{3}) (\d+) (\S+)$/.exec(line))
+      .filter(Boolean).map((m) => ({status: +m[1], bytes: +m[2], path: m[3]}));
+  return {url, requests, reports: () => [], stop: () => {
+    server.kill('SIGTERM');
+    setTimeout(() => fs.rmSync(prefix, {recursive: true, force: true}), 500);
+  }};
+}
+
 async function launch(chromium) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -201,4 +265,4 @@ function finish(name) {
   console.log(`${name}: all checks passed`);
 }
 
-module.exports = {serve, serveNginx, launch, waitFor, mainPixels, pagePoint, check, finish};
+module.exports = {serve, serveNginx, serveApache, launch, waitFor, mainPixels, pagePoint, check, finish};

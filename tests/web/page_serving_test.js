@@ -3,6 +3,8 @@
 // again with its validators answers 304; the page's policy blocks an inline script (so that the
 // tests' "blocked nothing" can fail); and two builds: a page of the first build, taken over by
 // the second build's worker, still gets its own build's files, and the next visit the new ones.
+// Then the same answers, first visit and a game from Debian's nginx and Apache with the
+// configurations README.md shows.
 // usage: node page_serving_test.js BUILD_DIR CHROMIUM
 'use strict';
 const {execFileSync} = require('child_process');
@@ -10,7 +12,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {serve, serveNginx, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
+const {serve, serveNginx, serveApache, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, chromium] = process.argv.slice(2);
 const root = path.join(__dirname, '..', '..');
@@ -105,7 +107,8 @@ async function firstVisit(browser, server, name) {
   const twice = Object.keys(whole).filter((p) => whole[p] > 1);
   check(twice.length === 0, `${name}: first visit: each file downloaded once${twice.length ? ` (not: ${twice})` : ''}`);
   check(total <= BUDGET, `${name}: first visit: ${total} bytes in all, within ${BUDGET}`);
-  const asked = new Set(requests.map((r) => r.path.replace(/^\/$/, '/./')));
+  // (Apache logs the page by the file its index gives: /index.html)
+  const asked = new Set(requests.map((r) => r.path.replace(/^\/(index\.html)?$/, '/./')));
   const missed = builtFiles(buildDir).filter((f) => !asked.has('/' + f));
   check(missed.length === 0, `${name}: first visit: the worker asked for every file of the build${
         missed.length ? ` (not: ${missed})` : ''}`);
@@ -219,23 +222,30 @@ async function twoBuilds(browser) {
   }
 }
 
-// Debian's nginx with the README's configuration (skipped, and said so, where nginx or its
-// brotli module is not installed).
-async function behindNginx(browser) {
-  if (!fs.existsSync('/usr/sbin/nginx') ||
-      !fs.existsSync('/usr/lib/nginx/modules/ngx_http_brotli_static_module.so')) {
-    console.log('SKIPPED nginx: nginx or libnginx-mod-http-brotli-static is not installed ' +
-                '(tools/install-deps.sh web installs them)');
-    return;
-  }
-  const server = await serveNginx(buildDir);
-  try {
-    await answers(server.url, 'nginx');
-    await conditional(server.url, 'nginx');
-    await firstVisit(browser, server, 'nginx');
-    await plays(browser, server.url, 'nginx');
-  } finally {
-    server.stop();
+// Debian's nginx and Apache with the README's configurations (each skipped, and said so, where
+// it is not installed).
+async function behindServers(browser) {
+  const servers = [
+    ['nginx', ['/usr/sbin/nginx', '/usr/lib/nginx/modules/ngx_http_brotli_static_module.so'],
+     'nginx or libnginx-mod-http-brotli-static', serveNginx],
+    ['Apache', ['/usr/sbin/apache2', '/usr/lib/apache2/modules/mod_rewrite.so'], 'apache2', serveApache],
+  ];
+  for (const [name, files, packages, start] of servers) {
+    if (!files.every((f) => fs.existsSync(f))) {
+      console.log(`SKIPPED ${name}: ${packages} is not installed (tools/install-deps.sh web installs it)`);
+      continue;
+    }
+    const server = await start(buildDir);
+    try {
+      await answers(server.url, name);
+      await conditional(server.url, name);
+      await firstVisit(browser, server, name);
+      await plays(browser, server.url, name);
+    } catch (e) {
+      check(false, `${name}: ${e.message}`);
+    } finally {
+      server.stop();
+    }
   }
 }
 
@@ -249,7 +259,7 @@ async function main() {
     await conditional(server.url, 'serve.py');
     await twoBuilds(browser);
     probed = await policyBlocks(browser, server);
-    await behindNginx(browser);
+    await behindServers(browser);
   } catch (e) {
     check(false, e.message);
   } finally {
