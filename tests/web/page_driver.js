@@ -63,21 +63,57 @@ function freePort() {
   });
 }
 
-// The nginx server block README.md shows (its first ```nginx block), as the README gives it.
-function readmeNginx() {
+// The configuration README.md shows for a server: its first ```LANGUAGE block, as it stands.
+function readmeBlock(language) {
   const readme = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8');
-  const m = /```nginx\n([\s\S]*?)```/.exec(readme);
-  if (!m) throw new Error('README.md shows no nginx configuration');
+  const m = new RegExp('```' + language + '\\n([\\s\\S]*?)```').exec(readme);
+  if (!m) throw new Error(`README.md shows no ${language} configuration`);
   return m[1];
+}
+
+// A web server started as `command args` in the folder `prefix` (its configuration, logs and
+// pid there), answering on `port`: resolves, once it answers, as serve() does, its requests()
+// read from prefix/access.log written as `STATUS BYTES PATH` (reports(): none, the README's
+// policy asks for none).
+async function startServer(name, command, args, prefix, port) {
+  const server = spawn(command, args, {stdio: ['ignore', 'ignore', 'pipe']});
+  let errors = '';
+  server.stderr.on('data', (data) => { errors += data; });
+  const url = `http://127.0.0.1:${port}/`;
+  const up = await new Promise((resolve) => {
+    const started = Date.now();
+    const poll = () => require('http').get(url, (res) => { res.resume(); resolve(true); })
+        .on('error', () => {
+          if (server.exitCode !== null || Date.now() - started > 10000) resolve(false);
+          else setTimeout(poll, 50);
+        });
+    poll();
+  });
+  const read = (file) => {
+    try { return fs.readFileSync(path.join(prefix, file), 'utf8'); } catch (e) { return ''; }
+  };
+  const remove = () => fs.rmSync(prefix, {recursive: true, force: true});
+  if (!up) {
+    server.kill('SIGTERM');
+    const log = read('error.log');
+    remove();
+    throw new Error(`${name} did not start: ${errors} ${log}`);
+  }
+  const requests = () => read('access.log').split('\n').map((line) => /^(\d{3}) (\d+) (\S+)$/.exec(line))
+      .filter(Boolean).map((m) => ({status: +m[1], bytes: +m[2], path: m[3]}));
+  return {url, requests, reports: () => [], stop: () => {
+    server.on('exit', remove);
+    server.kill('SIGTERM');
+  }};
 }
 
 // Debian's nginx serving `directory` with the README's server block, only its port and folder
 // replaced, in an http block that includes Debian's mime.types as nginx's own does; resolves as
-// serve() does (reports(): none, the README's policy asks for none).
+// startServer() does.
 async function serveNginx(directory, nginx = '/usr/sbin/nginx') {
   const port = await freePort();
   const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-nginx-'));
-  const block = readmeNginx().replace(/listen \S+;/, `listen 127.0.0.1:${port};`)
+  const block = readmeBlock('nginx').replace(/listen \S+;/, `listen 127.0.0.1:${port};`)
       .replace(/root \S+;/, `root ${path.resolve(directory)};`);
   const modules = '/usr/lib/nginx/modules/ngx_http_brotli_static_module.so';
   const conf = `${fs.existsSync(modules) ? `load_module ${modules};` : ''}
@@ -101,56 +137,19 @@ ${block}
 }
 `;
   fs.writeFileSync(path.join(prefix, 'nginx.conf'), conf);
-  const server = spawn(nginx, ['-p', prefix, '-c', path.join(prefix, 'nginx.conf'), '-e', `${prefix}/error.log`],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  let errors = '';
-  server.stderr.on('data', (data) => { errors += data; });
-  const url = `http://127.0.0.1:${port}/`;
-  const up = await new Promise((resolve) => {
-    const started = Date.now();
-    const poll = () => require('http').get(url, (res) => { res.resume(); resolve(true); })
-        .on('error', () => {
-          if (server.exitCode !== null || Date.now() - started > 10000) resolve(false);
-          else setTimeout(poll, 50);
-        });
-    poll();
-  });
-  const log = () => {
-    try { return fs.readFileSync(path.join(prefix, 'error.log'), 'utf8'); } catch (e) { return ''; }
-  };
-  if (!up) {
-    server.kill('SIGTERM');
-    throw new Error(`nginx did not start: ${errors} ${log()}`);
-  }
-  const requests = () => {
-    let text = '';
-    try { text = fs.readFileSync(path.join(prefix, 'access.log'), 'utf8'); } catch (e) { /* none yet */ }
-    return text.split('\n').map((line) => /^(\d{3}) (\d+) (\S+)$/.exec(line)).filter(Boolean)
-        .map((m) => ({status: +m[1], bytes: +m[2], path: m[3]}));
-  };
-  return {url, requests, reports: () => [], stop: () => {
-    server.kill('SIGTERM');
-    fs.rmSync(prefix, {recursive: true, force: true});
-  }};
-}
-
-// The Apache configuration README.md shows (its first ```apache block).
-function readmeApache() {
-  const readme = fs.readFileSync(path.join(__dirname, '..', '..', 'README.md'), 'utf8');
-  const m = /```apache\n([\s\S]*?)```/.exec(readme);
-  if (!m) throw new Error('README.md shows no Apache configuration');
-  return m[1];
+  return startServer('nginx', nginx, ['-p', prefix, '-c', path.join(prefix, 'nginx.conf'), '-e',
+                                      `${prefix}/error.log`], prefix, port);
 }
 
 // Debian's Apache serving `directory` with the README's lines, only the folder replaced, in a
 // VirtualHost of a configuration of its own (the modules it names, Debian's mime.types);
-// resolves as serveNginx() does.
+// resolves as startServer() does.
 async function serveApache(directory, apache = '/usr/sbin/apache2') {
   const port = await freePort();
   const prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-apache-'));
   fs.chmodSync(prefix, 0o755);
   const root = path.resolve(directory);
-  const site = readmeApache().replace(/\/var\/www\/korvel/g, root);
+  const site = readmeBlock('apache').replace(/\/var\/www\/korvel/g, root);
   const modules = '/usr/lib/apache2/modules';
   const conf = `ServerRoot ${prefix}
 ${['mpm_event', 'authz_core', 'dir', 'mime', 'rewrite', 'headers']
@@ -169,33 +168,8 @@ ${site}
 </VirtualHost>
 `;
   fs.writeFileSync(path.join(prefix, 'apache.conf'), conf);
-  const server = spawn(apache, ['-f', path.join(prefix, 'apache.conf'), '-DFOREGROUND'],
-                       {stdio: ['ignore', 'ignore', 'pipe']});
-  let errors = '';
-  server.stderr.on('data', (data) => { errors += data; });
-  const url = `http://127.0.0.1:${port}/`;
-  const up = await new Promise((resolve) => {
-    const started = Date.now();
-    const poll = () => require('http').get(url, (res) => { res.resume(); resolve(true); })
-        .on('error', () => {
-          if (server.exitCode !== null || Date.now() - started > 10000) resolve(false);
-          else setTimeout(poll, 50);
-        });
-    poll();
-  });
-  const read = (name) => {
-    try { return fs.readFileSync(path.join(prefix, name), 'utf8'); } catch (e) { return ''; }
-  };
-  if (!up) {
-    server.kill('SIGTERM');
-    throw new Error(`Apache did not start: ${errors} ${read('error.log')}`);
-  }
-  const requests = () => read('access.log').split('\n').map((line) => /^(\d{3}) (\d+) (\S+)$/.exec(line))
-      .filter(Boolean).map((m) => ({status: +m[1], bytes: +m[2], path: m[3]}));
-  return {url, requests, reports: () => [], stop: () => {
-    server.kill('SIGTERM');
-    setTimeout(() => fs.rmSync(prefix, {recursive: true, force: true}), 500);
-  }};
+  return startServer('Apache', apache, ['-f', path.join(prefix, 'apache.conf'), '-DFOREGROUND'],
+                     prefix, port);
 }
 
 async function launch(chromium) {
@@ -265,4 +239,4 @@ function finish(name) {
   console.log(`${name}: all checks passed`);
 }
 
-module.exports = {serve, serveNginx, serveApache, launch, waitFor, mainPixels, pagePoint, check, finish};
+module.exports = {serve, serveNginx, serveApache, freePort, launch, waitFor, mainPixels, pagePoint, check, finish};
