@@ -114,8 +114,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def do_POST(self):
         # The browser's reports of what the policy blocked.
-        length = int(self.headers.get("Content-Length") or 0)
+        try:
+            length = max(0, int(self.headers.get("Content-Length") or 0))
+        except ValueError:
+            self.send_error(400, "Bad Content-Length")
+            return
         data = self.rfile.read(min(length, 65536))
+        if length > len(data):
+            self.close_connection = True  # the rest of a larger body is not read
         if self.report and self.path.split("?")[0] == "/policy-report":
             with open(self.report, "ab") as log:
                 log.write(data.replace(b"\n", b" ") + b"\n")
