@@ -11,9 +11,8 @@
 //   (an engine given as "-" is left out, and said so)
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const {serve, check, finish} = require('./page_driver');
+const {serve, copyPage, check, finish} = require('./page_driver');
 const {puppeteerDriver, webkitDriver, sleep} = require('./engine_drivers');
 
 const [buildDir, chromium, firefox, webdriver, minibrowser, ...demos] = process.argv.slice(2);
@@ -241,11 +240,7 @@ async function offline(d, url, server) {
 
 // A copy of the page with the demos beside it, for this test alone.
 function pageCopy() {
-  const to = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-engines-'));
-  for (const f of fs.readdirSync(buildDir)) {
-    if (/\.(html|js|wasm|webmanifest|svg|png)(\.br|\.gz)?$/.test(f)) fs.copyFileSync(path.join(buildDir, f), path.join(to, f));
-  }
-  fs.cpSync(path.join(buildDir, 'fonts'), path.join(to, 'fonts'), {recursive: true});
+  const to = copyPage(buildDir);
   fs.mkdirSync(path.join(to, 'test-demos'));
   for (const demo of demos) fs.copyFileSync(demo, path.join(to, 'test-demos', path.basename(demo)));
   return to;

@@ -51,6 +51,29 @@ function serve(directory) {
   });
 }
 
+// The files the build's service worker keeps, as the page asks for them (`NAME?v=BUILD` for
+// most): the build's own list, read from its sw.js.
+function builtFiles(dir) {
+  const m = /var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+  return JSON.parse(m[1]).map((entry) => entry[0]);
+}
+
+// A copy of the built page in a new temporary folder: every file of the build's list and
+// sw.js, each with its .br and .gz.
+function copyPage(from) {
+  const to = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-page-'));
+  const names = builtFiles(from).map((f) => f.replace(/\?.*/, '').replace(/^\.\/$/, 'index.html'));
+  for (const name of new Set([...names, 'sw.js'])) {
+    for (const suffix of ['', '.br', '.gz']) {
+      const file = path.join(from, name + suffix);
+      if (!fs.existsSync(file)) continue;
+      fs.mkdirSync(path.dirname(path.join(to, name)), {recursive: true});
+      fs.copyFileSync(file, path.join(to, name + suffix));
+    }
+  }
+  return to;
+}
+
 // A free port on localhost, for a server that cannot be told to pick one.
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -239,4 +262,5 @@ function finish(name) {
   console.log(`${name}: all checks passed`);
 }
 
-module.exports = {serve, serveNginx, serveApache, freePort, launch, waitFor, mainPixels, pagePoint, check, finish};
+module.exports = {serve, serveNginx, serveApache, freePort, builtFiles, copyPage, launch, waitFor,
+                  mainPixels, pagePoint, check, finish};

@@ -12,7 +12,8 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
-const {serve, serveNginx, serveApache, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
+const {serve, serveNginx, serveApache, builtFiles, copyPage, launch, waitFor, pagePoint, check, finish} =
+    require('./page_driver');
 
 const [buildDir, chromium] = process.argv.slice(2);
 const root = path.join(__dirname, '..', '..');
@@ -21,12 +22,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstPaint = () => window.Korvel && Korvel.firstPresentAt > 0;
 const playing = () => /第 1 关/.test(document.title);
 const START = [395, 267];  // the title menu's first entry, in the main window's client pixels
-
-// The files the build's service worker keeps, as it asks for them: the build's own list.
-function builtFiles(dir) {
-  const m = /var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
-  return JSON.parse(m[1]).map((entry) => entry[0]);
-}
 
 function get(url, headers) {
   return new Promise((resolve, reject) => {
@@ -156,15 +151,6 @@ function rebuild(dir) {
   execFileSync('node', [path.join(root, 'cmake', 'web', 'finish_page.js'), sources,
                         path.join(root, 'packaging', 'icons'), dir]);
   fs.rmSync(sources, {recursive: true, force: true});
-}
-
-function copyPage(from) {
-  const to = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-page-'));
-  for (const f of fs.readdirSync(from)) {
-    if (/\.(html|js|wasm|webmanifest|svg|png)(\.br|\.gz)?$/.test(f)) fs.copyFileSync(path.join(from, f), path.join(to, f));
-  }
-  fs.cpSync(path.join(from, 'fonts'), path.join(to, 'fonts'), {recursive: true});
-  return to;
 }
 
 async function twoBuilds(browser) {
