@@ -216,8 +216,15 @@ async function replays(d, url) {
     const name = path.basename(demo);
     await d.open(`${url}?demo=test-demos/${encodeURIComponent(name)}`);
     // Paced as recorded: each of these under half a minute.
-    await d.waitFor(() => ['matched', 'stopped', 'refused'].includes(
-        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${d.engine}: ${name} to end`, 120000);
+    try {
+      await d.waitFor(() => ['matched', 'stopped', 'refused'].includes(
+          (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${d.engine}: ${name} to end`, 120000);
+    } catch (e) {
+      const at = await d.evaluate(() => JSON.stringify({title: document.title, hidden: document.hidden,
+          clock: window.Korvel && Korvel.now(), demo: window.Korvel && Korvel.demoName,
+          bar: (document.getElementById('demo-bar') || {textContent: ''}).textContent})).catch((x) => x.message);
+      throw new Error(`${e.message} (at ${at})`);
+    }
     const bar = await d.evaluate(() => document.getElementById('demo-bar').textContent);
     const state = await d.evaluate(() => document.getElementById('demo-bar').dataset.state);
     check(state === 'matched', `${d.engine}: ${name} replays with every check matching (${bar.trim()})`);
