@@ -57,7 +57,7 @@ async function cpuOver(browser, page, seconds) {
 }
 const pct = (v) => v.toFixed(2) + ' %';
 function cpuRow(name, c) {
-  console.log(`| ${name} | ${pct(c.renderer)} | ${pct(c.tasks)} | ${pct(c.script)} |`);
+  console.log(`| ${name}${c.woke ? ` (${c.woke})` : ''} | ${pct(c.renderer)} | ${pct(c.tasks)} | ${pct(c.script)} |`);
 }
 
 // Navigation to the first title pixels over a throttled network, in a fresh profile each time
@@ -108,20 +108,26 @@ async function main() {
 
     console.log('\nRenderer CPU (share of one core), one page open at a time:\n\n' +
                 '| page | renderer | main thread, tasks | script |\n|---|---|---|---|');
-    const bare = async (html, seconds) => {
+    // A bare page counts its wakes (`wakes`) and the bench checks the count: a page whose
+    // script failed would measure nothing and make any program look heavy.
+    const bare = async (html, seconds, period) => {
       const p = await browser.newPage();
       await p.setContent(html);
       await sleep(1000);
       const c = await cpuOver(browser, p, seconds);
+      const wakes = await p.evaluate(() => window.wakes || 0);
       await p.close();
+      const expected = (seconds + 1) * 1000 / period;
+      c.woke = `woke ${wakes} times in ${seconds + 1} s`;
+      if (wakes < 0.8 * expected) throw new Error(`a bare page woke ${wakes} times, not about ${expected.toFixed(0)}: it did not run as it should`);
       return c;
     };
-    const empty60 = await bare('<script>setInterval(function() {}, 60);</script>', 10);
+    const empty60 = await bare('<script>var wakes = 0; setInterval(function() { wakes++; }, 60);</script>', 10, 60);
     cpuRow('an empty page with a 60 ms timer', empty60);
     const rect200 = await bare('<canvas width="800" height="600"></canvas><script>var c = document.querySelector(' +
-        '"canvas").getContext("2d"), n = 0; setInterval(function() { c.fillStyle = n++ % 2 ? "#0f0" : "#000"; ' +
-        'c.fillRect(n % 40 * 20, 300, 20, 20); }, 200);</script>', 8);
-    cpuRow('a page whose 200 ms timer draws one rectangle', rect200);
+        '"canvas").getContext("2d"), wakes = 0; setInterval(function() { wakes++; c.fillStyle = wakes % 2 ? "#0f0" : "#000"; ' +
+        'c.fillRect(wakes % 40 * 20, 300, 20, 20); document.title = "n" + wakes; }, 200);</script>', 8, 200);
+    cpuRow('a page whose 200 ms timer draws one rectangle and sets its title', rect200);
 
     page = await browser.newPage();
     await page.goto(server.url);

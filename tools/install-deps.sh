@@ -52,6 +52,10 @@ web_packages=(
   emscripten binaryen llvm-14 dpkg-dev python3 cmake ninja-build make
   fonts-wqy-zenhei fonts-arphic-uming fonttools
   chromium
+  # the other engines in the test (Firefox ESR over WebDriver BiDi, WebKitGTK's WebDriver and
+  # MiniBrowser), and nginx with its brotli module and Apache serving the page as the README
+  # shows
+  firefox-esr webkit2gtk-driver nginx libnginx-mod-http-brotli-static apache2
 )
 
 case "${1:-test}" in

@@ -181,7 +181,8 @@ foreach(pair "wqy-zenhei;fonts-wqy-zenhei" "arphic-uming;fonts-arphic-uming")
 endforeach()
 # The page's own files, the manifest, icons and service worker, and each file compressed beside
 # it (cmake/web/finish_page.js).
-set(page_templates ${web_host_dir}/index.html ${web_host_dir}/page.js ${web_host_dir}/sw.js
+set(page_templates ${web_host_dir}/index.html ${web_host_dir}/page.js ${web_host_dir}/failure.js
+    ${web_host_dir}/sw.js
     ${web_host_dir}/manifest.webmanifest)
 set(icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
 add_custom_command(

@@ -1,7 +1,8 @@
-// The page's last build step: writes index.html (with the bytes the loading bar counts), page.js,
-// the manifest, the icons (the theme's PNG filtered and deflated: the icon generator stores its
-// pixels uncompressed) and the service worker (its cache named by a hash of every file),
-// then a .gz and a .br beside each file for servers that send them as they are.
+// The page's last build step: writes index.html (with the bytes the loading bar counts and the
+// build's name), page.js, failure.js, the manifest, the icons (the theme's PNG filtered and
+// deflated: the icon generator stores its pixels uncompressed) and the service worker (its cache
+// named by a hash of every file), then a .gz and a .br beside each file for servers that send
+// them as they are.
 // usage: node finish_page.js HOST_DIR ICON_DIR BUILD_DIR
 'use strict';
 const crypto = require('crypto');
@@ -94,21 +95,34 @@ function deflatePng(png) {
 }
 
 const fonts = ['fonts/korvel-sans.ttf', 'fonts/korvel-song.ttf'];
-fs.writeFileSync(out('page.js'), fs.readFileSync(path.join(hostDir, 'page.js')));
+for (const script of ['page.js', 'failure.js']) {
+  fs.writeFileSync(out(script), fs.readFileSync(path.join(hostDir, script)));
+}
 fs.copyFileSync(path.join(hostDir, 'manifest.webmanifest'), out('manifest.webmanifest'));
 fs.copyFileSync(path.join(iconDir, 'scalable/apps/korvel.svg'), out('icon.svg'));
 fs.writeFileSync(out('icon-256.png'), deflatePng(fs.readFileSync(path.join(iconDir, '256x256/apps/korvel.png'))));
 const counted = ['korvel.wasm', ...fonts].reduce((sum, f) => sum + fs.statSync(out(f)).size, 0);
-fs.writeFileSync(out('index.html'), fs.readFileSync(path.join(hostDir, 'index.html'), 'utf8')
-    .replace('<html lang="zh-CN">', `<html lang="zh-CN" data-bytes="${counted}">`));
+const page = fs.readFileSync(path.join(hostDir, 'index.html'), 'utf8');
 
-const files = ['index.html', 'page.js', 'korvel.js', 'korvel.wasm', ...fonts,
-               'manifest.webmanifest', 'icon.svg', 'icon-256.png'];
-const hash = crypto.createHash('sha256');
-for (const f of files) hash.update(f).update(fs.readFileSync(out(f)));
+// The build is named by a hash of every file (the page as written before the name goes in). The
+// page asks for its scripts, the wasm and the fonts with the name (`?v=`), so that the service
+// worker answers each page from its own build; the browser asks for the manifest and the icons
+// itself, and the page itself by its address.
+const asked = ['failure.js', 'page.js', 'korvel.js', 'korvel.wasm', ...fonts];
+const plain = ['manifest.webmanifest', 'icon.svg', 'icon-256.png'];
+const hash = crypto.createHash('sha256').update(page).update(String(counted));
+for (const f of [...asked, ...plain]) hash.update(f).update(fs.readFileSync(out(f)));
 const version = hash.digest('hex').slice(0, 12);
+fs.writeFileSync(out('index.html'), page.replaceAll('@VERSION@', version)
+    .replace('<html lang="zh-CN">', `<html lang="zh-CN" data-bytes="${counted}" data-version="${version}">`));
+
+const files = ['index.html', ...asked, ...plain];
+const sha256 = (f) => crypto.createHash('sha256').update(fs.readFileSync(out(f))).digest('hex');
+const entries = [['./', sha256('index.html')],
+                 ...asked.map((f) => [`${f}?v=${version}`, sha256(f)]),
+                 ...plain.map((f) => [f, sha256(f)])];
 fs.writeFileSync(out('sw.js'), fs.readFileSync(path.join(hostDir, 'sw.js'), 'utf8')
-    .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(['./', ...files])));
+    .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(entries)));
 
 for (const f of [...files, 'sw.js']) {
   const bytes = fs.readFileSync(out(f));

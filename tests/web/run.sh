@@ -3,10 +3,14 @@
 # writes the desktop build's reference frames, and drives the page with puppeteer-core (from
 # npm; it starts the machine's chromium and downloads no browser): the desktop game
 # (web_test.js), the phone (phone_test.js), small touch screens (touch_fit_test.js), and the
-# page's life: hidden tab, loading, failure pages, offline (page_life_test.js); the build's check of Asyncify's only-list
-# (asyncify_lists_test.sh); and demos: the corpus replayed on the page, a run recorded there
-# verified by the desktop's korvel (demo_test.js).
+# page's life: hidden tab, loading, failure pages, offline (page_life_test.js); what a first
+# visit downloads, two builds, the page's policy, the page behind nginx (page_serving_test.js);
+# the build's check of Asyncify's only-list (asyncify_lists_test.sh); and demos: the corpus
+# replayed on the page, a run recorded there verified by the desktop's korvel (demo_test.js).
+# Every page runs with its policy in force (page_driver.js fails on any report of it).
 # usage: run.sh REFERENCE_FRAMES_TOOL KORVEL  exit 77: skipped (emscripten or chromium missing)
+#        run.sh engines    the page in Firefox ESR and WebKitGTK beside Chromium (engine_test.js)
+#                          exit 77: skipped (one of them, Xvfb or emscripten missing)
 # JOBS: how many compilers the page's build runs at once (default: every core).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +23,15 @@ command -v emcc >/dev/null || skip "emscripten is not installed (tools/install-d
 chromium=$(command -v chromium || true)
 [[ -n "$chromium" ]] || skip "chromium is not installed (tools/install-deps.sh web installs it)"
 command -v node >/dev/null && command -v npm >/dev/null || skip "node and npm are not installed"
+if [[ "${1:-}" == engines ]]; then
+  firefox=$(command -v firefox-esr || true)
+  webdriver=$(command -v WebKitWebDriver || true)
+  minibrowser=$(ls /usr/lib/*/webkit2gtk-4.*/MiniBrowser 2>/dev/null | head -1 || true)
+  [[ -n "$firefox" ]] || skip "firefox-esr is not installed (tools/install-deps.sh web installs it)"
+  [[ -n "$webdriver" && -n "$minibrowser" ]] ||
+    skip "webkit2gtk-driver is not installed (tools/install-deps.sh web installs it)"
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed (tools/install-deps.sh test installs it)"
+fi
 
 # Debian's emscripten runs its JavaScript tools with the machine's node, which may not look in
 # Debian's module folder for acorn.
@@ -38,6 +51,13 @@ fi
   echo "web_page: npm ci failed" >&2
   exit 1
 }
+if [[ "${1:-}" == engines ]]; then
+  # The corpus's short demos, as below, in each engine.
+  status=0
+  node "$here/engine_test.js" "$build" "$chromium" "$firefox" "$webdriver" "$minibrowser" \
+    "$root"/tests/demos/{crash_then_quit,escape_both_ways,play_again_then_title}.kdemo || status=1
+  exit $status
+fi
 "$1" "$work"
 status=0
 bash "$here/asyncify_lists_test.sh" "$build" "$work" || status=1
@@ -49,6 +69,7 @@ node "$here/phone_test.js" "$build" "$shots" "$chromium" || status=1
 node "$here/touch_fit_test.js" "$build" "$shots" "$chromium" "$root/tests/demos/crash_then_quit.kdemo" ||
   status=1
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
+node "$here/page_serving_test.js" "$build" "$chromium" || status=1
 # The corpus's short demos (a crash, Esc both ways, each game-over choice), paced as recorded:
 # about half a minute in all. level_up (107 s) is left out for time.
 demos=("$root"/tests/demos/{crash_then_quit,escape_both_ways,play_again_then_title}.kdemo)

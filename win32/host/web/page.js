@@ -946,7 +946,10 @@ var Korvel = {
   files: null,
   fetchFile: function(name) {
     var self = this;
-    return fetch(name).then(function(response) {
+    // Asked for with the page's build, as index.html preloads them: the service worker answers
+    // from that build's files even after a newer build's worker has taken over.
+    var build = document.documentElement.dataset.version;
+    return fetch(build ? name + '?v=' + build : name).then(function(response) {
       if (!response.ok) throw new Error(name + ' (' + response.status + ')');
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
