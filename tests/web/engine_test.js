@@ -176,11 +176,13 @@ async function touchAndSmallWindow(d, url) {
                 pointerType: 'touch', isPrimary: true, bubbles: true, cancelable: true, button: 0, buttons: 1};
     canvas.dispatchEvent(new PointerEvent('pointerdown', at));
     canvas.dispatchEvent(new PointerEvent('pointerup', {...at, buttons: 0}));
-    return {touch: document.documentElement.classList.contains('touch'),
-            pad: getComputedStyle(document.getElementById('pad')).display};
   };
-  const layout = await d.evaluate(tap, AWAY[0], AWAY[1]);
+  // The layout changes after the event that brought the finger, not under it.
+  await d.evaluate(tap, AWAY[0], AWAY[1]);
   await sleep(300);
+  const layout = await d.evaluate(() => ({
+    touch: document.documentElement.classList.contains('touch'),
+    pad: getComputedStyle(document.getElementById('pad')).display}));
   await d.evaluate(tap, START[0], START[1]);
   check(layout.touch && layout.pad !== 'none',
         `${name} (synthetic touch): a finger turns the touch layout on, the arrow pad shown (${JSON.stringify(layout)})`);
