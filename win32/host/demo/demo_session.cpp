@@ -32,16 +32,12 @@ std::unique_ptr<Host> OpenRealHost() {
 
 int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
            const std::function<int()>& runProgram) {
-    Header header;
-    std::unique_ptr<Reader> reader = OpenDemo(path, &header);
+    std::unique_ptr<Reader> reader = OpenDemo(path);
     if (!reader) {
         return 1;
     }
     auto host = std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace);
     ReplayingHost& replaying = *host;
-    if (!DrawTextAlike(header.hostName, "sdl")) {
-        replaying.LeaveOutTitleScreen();
-    }
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
     Uninstall();

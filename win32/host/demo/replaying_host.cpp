@@ -53,10 +53,6 @@ const char* EndingOf(const ReplayProgress& p) {
 
 }  // namespace
 
-bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn) {
-    return (recordedOn == "web") == (replayedOn == "web");
-}
-
 bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score) {
     return captionUtf8.starts_with("Korvel  ") && NumberAfter(captionUtf8, "第 ", level) &&
            NumberAfter(captionUtf8, "得分: ", score);
@@ -272,10 +268,6 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     }
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
-    if (leaveOutTitleScreen_ && captions_[id] == "Korvel") {
-        ++progress_.hashesLeftOut;
-        return;
-    }
     const std::uint64_t hash = HashPixels(pixels);
     if (r.surface != id || r.width != pixels.width || r.height != pixels.height || r.hash != hash) {
         Record now = r;
@@ -284,6 +276,7 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
         now.hash = hash;
         Drift("the window's " + Describe(now) + " where the recording has " + Describe(r));
     }
+    ++progress_.hashesCompared;
 }
 
 void ReplayingHost::Present(SurfaceId id, const Surface& pixels, const RECT& changed) {
@@ -349,16 +342,11 @@ int ReplayingHost::Finish(int exitCode) {
     if (pace_ == ReplayPace::AsFastAsItGoes) {
         const double seconds =
             progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
-        char leftOut[96] = "";
-        if (progress_.hashesLeftOut > 0) {
-            std::snprintf(leftOut, sizeof leftOut,
-                          "; %d title-screen pixel checks left out (drawn on another host)",
-                          progress_.hashesLeftOut);
-        }
         std::printf("korvel: %s: verified: %" PRId64
-                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d)%s\n",
+                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d); %d pixel "
+                    "checks matched\n",
                     demoName_.c_str(), progress_.steps, progress_.level, progress_.score, seconds,
-                    EndingOf(progress_), exitCode, leftOut);
+                    EndingOf(progress_), exitCode, progress_.hashesCompared);
         std::fflush(stdout);
     }
     return exitCode;

@@ -33,13 +33,8 @@ struct ReplayProgress {
     bool timeSeen = false;
     InputEvent::Kind lastInput = InputEvent::Kind::MouseMove;
     bool inputSeen = false;
-    int hashesLeftOut = 0;  // title-screen pixel checks not compared (see LeaveOutTitleScreen)
+    int hashesCompared = 0;  // pixel checks compared with the window's pixels
 };
-
-// Whether the two hosts (a demo header's `hostName`) draw text alike. The page's FreeType runs
-// on wasm, whose `long` has 32 bits: along the curves of the title's large letters a few
-// antialiased edge pixels come out one level apart from the desktop's.
-bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn);
 
 // "Korvel  第 3 关  得分: 230  进度: 3/10" gives level 3, score 230; false for other captions.
 bool ParseStatusLine(const std::string& captionUtf8, int& level, int& score);
@@ -53,10 +48,6 @@ public:
     // a verification, and returns the exit code the program should end with.
     int Finish(int exitCode);
     const ReplayProgress& Progress() const { return progress_; }
-    // For a demo from a host that draws text otherwise: the pixel checks of a window whose
-    // caption is the title's ("Korvel": the title screen and the intro board) are read but not
-    // compared, and counted. Every other check still counts.
-    void LeaveOutTitleScreen() { leaveOutTitleScreen_ = true; }
 
     Time Now() override;
     std::int64_t WallClockSeconds() override;
@@ -97,7 +88,6 @@ private:
     ReplayProgress progress_;
     Time nextPixelCheck_ = 0;
     Time realStart_ = 0;  // the inner clock when the first recorded time was given
-    bool leaveOutTitleScreen_ = false;
     std::map<SurfaceId, std::string> captions_;  // recorded id -> its caption now
 };
 

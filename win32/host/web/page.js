@@ -689,12 +689,11 @@ var Korvel = {
     this.recording.push(bytes);
     this.recordingSize += bytes.length;
   },
-  replayed: function(exitCode, leftOut) {
+  replayed: function(exitCode, pixelChecks) {
     this.demoStatus('matched', 'The demo ' + this.demoName + ' replayed to its end: every check ' +
-                    'matched (exit code ' + exitCode + ')' + (leftOut ? '; ' + leftOut +
-                    ' pixel checks of the title screen left out (recorded on the desktop, whose ' +
-                    'text differs in a few edge pixels)' : '') + '.');
-    this.demoLeftOut = leftOut;
+                    'matched, ' + pixelChecks + ' of them pixel checks (exit code ' + exitCode +
+                    ').');
+    this.demoPixelChecks = pixelChecks;
   },
   // The program's lines while a demo replays (a drift, damage, a cut-short end) go on the bar.
   demoLine: function(text) {

@@ -17,7 +17,7 @@ extern "C" {
 int korvel_demo_to_replay(char* path, int capacity);
 void korvel_demo_write(const char* bytes, int size);  // the recording's next bytes
 // The replay matched to its end, with `leftOut` title-screen pixel checks not compared.
-void korvel_demo_replayed(int exitCode, int leftOut);
+void korvel_demo_replayed(int exitCode, int pixelChecks);
 }
 
 namespace win32::host::web {
@@ -29,8 +29,7 @@ ssize_t WriteToPage(void*, const char* bytes, size_t size) {
 }
 
 int Replay(const std::string& path, const std::function<int()>& runProgram) {
-    demo::Header header;
-    std::unique_ptr<demo::Reader> reader = demo::OpenDemo(path, &header);
+    std::unique_ptr<demo::Reader> reader = demo::OpenDemo(path);
     if (!reader) {
         return 1;  // the page shows the line
     }
@@ -38,12 +37,9 @@ int Replay(const std::string& path, const std::function<int()>& runProgram) {
     auto host = std::make_unique<demo::ReplayingHost>(
         std::make_unique<WebHost>(), std::move(reader), name, demo::ReplayPace::AsRecorded);
     demo::ReplayingHost& replaying = *host;
-    if (!demo::DrawTextAlike(header.hostName, "web")) {
-        replaying.LeaveOutTitleScreen();
-    }
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
-    korvel_demo_replayed(exitCode, replaying.Progress().hashesLeftOut);
+    korvel_demo_replayed(exitCode, replaying.Progress().hashesCompared);
     Uninstall();
     return exitCode;
 }
