@@ -1,7 +1,7 @@
 // Demos in headless Chromium: the corpus (recorded on the SDL host) replays on the page, named by
-// ?demo=, with every check in it matching (each caption, sound and pixel hash, the end) and the
-// caption sequence the page showed, and one dropped on the page the same (a file over the limit
-// refused); a demo from another origin or scheme is refused on the page;
+// ?demo=, with every check in it matching (each caption, sound and pixel hash, the end; as many
+// pixel checks as the desktop's `korvel --verify` compares) and the caption sequence the page
+// showed, and one dropped on the page the same (a file over the limit refused); a demo from another origin or scheme is refused on the page;
 // a run recorded on the page verifies with the desktop's `korvel --verify`.
 // usage: node demo_test.js BUILD_DIR CHROMIUM KORVEL DEMO...
 'use strict';
@@ -44,17 +44,26 @@ const barState = () => {
   return bar ? {state: bar.dataset.state || '', text: bar.textContent} : {state: '', text: ''};
 };
 
+// What `korvel --verify` saw in `file`: its game steps (status lines) and the pixel checks it
+// compared ("verified: N steps, ...; M pixel checks matched").
+function desktopVerify(file) {
+  const line = execFileSync(korvel, ['--verify', file], {encoding: 'utf8'}).trim();
+  const m = /verified: (\d+) steps,.* (\d+) pixel checks matched$/.exec(line);
+  if (!m) throw new Error(`${path.basename(file)} does not verify on the desktop: ${line}`);
+  return {steps: +m[1], pixelChecks: +m[2]};
+}
+
 async function replay(browser, url, file) {
   const name = path.basename(file);
   const page = await openPage(browser, `${url}?demo=test-demos/${encodeURIComponent(name)}`);
-  const captions = await replayed(page, name);
+  const captions = await replayed(page, name, desktopVerify(file));
   await page.close();
   return captions;
 }
 
-// The replay on `page` to its end: the bar says every check matched, and the page showed the
-// title and then the game's captions.
-async function replayed(page, name) {
+// The replay on `page` to its end: the bar says every check matched, as many pixel checks as the
+// desktop compared, and the page showed the title and then as many status lines as the desktop.
+async function replayed(page, name, desktop) {
   // Paced as recorded: the longest corpus demo is under two minutes.
   try {
     await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
@@ -66,10 +75,14 @@ async function replayed(page, name) {
   }
   const bar = await page.evaluate(barState);
   check(bar.state === 'matched', `${name} replays with every check matching (${bar.text})`);
+  const compared = await page.evaluate(() => Korvel.demoPixelChecks);
+  check(compared === desktop.pixelChecks && compared > 0,
+        `${name}: the page compared ${compared} pixel checks, the desktop ${desktop.pixelChecks}`);
   const captions = await page.evaluate(() => window.captions);
   const steps = captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length;
-  check(captions[0] === 'Korvel' && steps > 0,
-        `${name}: the title, then ${steps} status captions (${captions.length} captions)`);
+  check(captions[0] === 'Korvel' && steps === desktop.steps,
+        `${name}: the title, then ${steps} status captions as on the desktop (${captions.length} ` +
+        'captions)');
   return captions;
 }
 
@@ -95,7 +108,7 @@ async function dropped(browser, url, file) {
                      page.evaluate(drop, name, fs.readFileSync(file).toString('base64'), 0)]);
   await waitFor(page, (expected) => window.Korvel && Korvel.demoName === expected,
                 `the reloaded page to take the dropped ${name}`, 10000, name);
-  await replayed(page, `${name} (dropped)`);
+  await replayed(page, `${name} (dropped)`, desktopVerify(file));
   await page.close();
 }
 
@@ -128,7 +141,8 @@ async function recordAndVerify(browser, url, work) {
   if (!file) return;
   try {
     const line = execFileSync(korvel, ['--verify', path.join(work, file)], {encoding: 'utf8'});
-    check(/verified: .*closed at the close box \(exit code 0\)/.test(line),
+    check(/verified: .*closed at the close box \(exit code 0\); [1-9]\d* pixel checks matched$/
+              .test(line.trim()),
           `the page's demo verifies on the desktop: ${line.trim()}`);
   } catch (e) {
     check(false, `the page's demo verifies on the desktop: ${e.stderr || e.message}`);
