@@ -1,4 +1,5 @@
 // Code page 936 characters in the browser build, from the table of the desktop's iconv.
+#include <array>
 #include <unordered_map>
 
 #include "win32/host/web/gbk_table.h"
@@ -9,15 +10,30 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The character of each pair, 0 for none: the table's steps added up, at the first use.
+const std::array<std::uint16_t, gbk_table::kLeads * gbk_table::kTrails>& Pairs() {
+    static const auto pairs = [] {
+        std::array<std::uint16_t, gbk_table::kLeads * gbk_table::kTrails> sums{};
+        std::uint16_t c = 0;
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            c = static_cast<std::uint16_t>(c + gbk_table::kPairSteps[i]);
+            sums[i] = c;
+        }
+        return sums;
+    }();
+    return pairs;
+}
+
 // The table's inverse, with the characters iconv encodes otherwise; made at the first use.
 const std::unordered_map<char32_t, std::uint16_t>& Encodings() {
     static const std::unordered_map<char32_t, std::uint16_t> encodings = [] {
         using namespace gbk_table;
+        const auto& pairs = Pairs();
         std::unordered_map<char32_t, std::uint16_t> map;
         map.reserve(kLeads * kTrails);
         for (unsigned lead = 0; lead < kLeads; ++lead) {
             for (unsigned trail = 0; trail < kTrails; ++trail) {
-                const char32_t c = kPairs[lead * kTrails + trail];
+                const char32_t c = pairs[lead * kTrails + trail];
                 if (c != 0) {
                     // The first sequence of a character is its encoding, as iconv's is.
                     map.emplace(c, static_cast<std::uint16_t>((kFirstLead + lead) << 8 |
@@ -41,7 +57,7 @@ char32_t DecodeGbkPair(unsigned char lead, unsigned char trail) {
         trail >= kFirstTrail + kTrails) {
         return kReplacement;
     }
-    const char32_t c = kPairs[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+    const char32_t c = Pairs()[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
     return c != 0 ? c : kReplacement;
 }
 

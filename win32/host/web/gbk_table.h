@@ -13,8 +13,9 @@ constexpr unsigned kLeads = 0xFE - 0x81 + 1;
 constexpr unsigned kFirstTrail = 0x40;
 constexpr unsigned kTrails = 0xFE - 0x40 + 1;
 
-// kPairs[(lead - kFirstLead) * kTrails + trail - kFirstTrail]: the character, 0 for none.
-extern const std::uint16_t kPairs[kLeads * kTrails];
+// The character of pair (lead - kFirstLead) * kTrails + trail - kFirstTrail (0 for none) is the
+// sum of kPairSteps up to it, modulo 2^16.
+extern const std::uint16_t kPairSteps[kLeads * kTrails];
 
 struct OwnEncoding {
     std::uint16_t character;
