@@ -5,11 +5,11 @@
 // a run recorded on the page verifies with the desktop's `korvel --verify`.
 // usage: node demo_test.js BUILD_DIR CHROMIUM KORVEL DEMO...
 'use strict';
-const {execFileSync} = require('child_process');
+const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {serve, launch, waitFor, check, finish} = require('./page_driver');
+const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, chromium, korvel, ...demos] = process.argv.slice(2);
 
@@ -64,11 +64,15 @@ async function replay(browser, url, file) {
 // The replay on `page` to its end: the bar says every check matched, as many pixel checks as the
 // desktop compared, and the page showed the title and then as many status lines as the desktop.
 async function replayed(page, name, desktop) {
-  // Paced as recorded: the longest corpus demo is under two minutes.
+  // Paced as recorded: the longest corpus demo is under two minutes. Waited for in parts, as
+  // one wait longer than the browser connection's call timeout (a minute) would fail.
+  const ended = () => ['matched', 'stopped', 'refused'].includes(
+      (document.getElementById('demo-bar') || {dataset: {}}).dataset.state);
   try {
-    await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
-        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${name} to end`,
-                  240000);
+    for (let waited = 0; !await page.evaluate(ended); waited += 30000) {
+      if (waited >= 240000) throw new Error(`timed out waiting for ${name} to end`);
+      await waitFor(page, ended, `${name} to end`, 30000).catch(() => {});
+    }
   } catch (e) {
     const at = await page.evaluate(() => [document.title, Korvel.now(), window.captions.length]);
     throw new Error(`${e.message} (at ${JSON.stringify(at)})`);
@@ -122,11 +126,29 @@ async function refused(browser, url, named) {
   await page.close();
 }
 
-// Plays on the page: the title, the close box; the download's bytes verify on the desktop.
+// Plays on the page: the help dialog, left up past a pixel check's interval (5 s) before its OK
+// is pressed, so that a check falls on the dialog; then the title's close box. The download's
+// bytes verify on the desktop, that check with them.
 async function recordAndVerify(browser, url, work) {
   const page = await openPage(browser, url);
   await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the first paint');
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const help = await pagePoint(page, 395, 317);  // the help entry
+  await page.mouse.move(help.x, help.y);
+  await sleep(300);
+  await page.mouse.click(help.x, help.y);
+  await waitFor(page, () => Korvel.focused !== Korvel.captionSurface, 'the help dialog');
+  await sleep(5500);
+  const ok = await page.evaluate(() => {  // the OK button, low in the middle of the dialog
+    const box = Korvel.surfaces.get(Korvel.focused).canvas.getBoundingClientRect();
+    return {x: box.left + box.width * 0.53, y: box.top + box.height * 0.85};
+  });
+  await page.mouse.move(ok.x, ok.y);
+  await page.mouse.down();
+  await sleep(300);
+  await page.mouse.up();
+  await waitFor(page, () => Korvel.focused === Korvel.captionSurface, 'the help dialog to close');
+  await sleep(500);
   await page.click('.window.decorated .close');
   await waitFor(page, () => !document.getElementById('ended').hidden, 'the end page');
   await page._client().send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: work});
@@ -147,6 +169,11 @@ async function recordAndVerify(browser, url, work) {
   } catch (e) {
     check(false, `the page's demo verifies on the desktop: ${e.stderr || e.message}`);
   }
+  const listed = spawnSync('python3', [path.join(__dirname, '..', 'demos', 'pixel_checks.py'),
+                                       path.join(work, file), '--expect-window', '2'],
+                           {encoding: 'utf8'});
+  check(listed.status === 0, "the page's demo holds a pixel check of the help dialog " +
+        `(${(listed.stdout + listed.stderr).trim().replace(/\n/g, '; ')})`);
 }
 
 async function main() {
