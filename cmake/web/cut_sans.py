@@ -65,12 +65,23 @@ def main():
         subsetter.subset(font)
         collection.fonts.append(font)
     collection.save(output, shareTables=True)
-    # Read back: both faces must hold the one outline table.
+    # Read back: both faces must hold the one outline table, a glyph for every listed character
+    # the full face has (the game's own texts among them: font_text.py lists them), and the
+    # outlined box a character outside the list gets: FreeType's glyph 0, the face's .notdef.
     saved = TTCollection(output)
     glyphs = {font.reader.tables["glyf"].offset for font in saved.fonts}
     if len(glyphs) != 1:
         sys.exit(f"cut_sans.py: the two faces' cuts keep different glyphs "
                  f"({[len(font.getGlyphOrder()) for font in saved.fonts]})")
+    for face, font in zip(FACES, saved.fonts):
+        cmap = font.getBestCmap()
+        full = load(source, face).getBestCmap()
+        missing = [c for c in unicodes if c in full and c not in cmap]
+        if missing:
+            sys.exit(f"cut_sans.py: face {face} has no glyph for U+{missing[0]:04X}")
+        notdef = font["glyf"][font.getGlyphOrder()[0]]
+        if notdef.numberOfContours == 0:
+            sys.exit(f"cut_sans.py: face {face}'s .notdef has no outline")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // The browser has no fontconfig: the page ships the faces the desktop build resolves to, cut to
 // the characters the program draws, and the face names map to them directly: 宋体 to the song,
 // 黑体 (fixed-pitch) to the sans collection's Mono face, every other name to its proportional
-// face, the desktop's sans-serif.
+// face, the desktop's sans-serif. A character outside the cut (none of the program's own texts:
+// cmake/web/font_text.py lists them all) is drawn as the face's .notdef box, which the cut keeps
+// (cmake/web/cut_sans.py checks it), where the desktop has the whole font.
 #include "win32/gdi/face_names.h"
 #include "win32/gdi/font_files.h"
 
