@@ -32,7 +32,8 @@ set(FT_DISABLE_BROTLI ON CACHE BOOL "" FORCE)
 set(SKIP_INSTALL_ALL ON CACHE BOOL "" FORCE)
 add_subdirectory(${KORVEL_FREETYPE_DIR} ${PROJECT_BINARY_DIR}/freetype-build EXCLUDE_FROM_ALL)
 # Only the modules the program's fonts need (korvel_ftmodule.h), built for size.
-target_compile_definitions(freetype PRIVATE FT_CONFIG_MODULES_H="korvel_ftmodule.h")
+target_compile_definitions(freetype PRIVATE FT_CONFIG_MODULES_H="korvel_ftmodule.h"
+                           FT_CONFIG_OPTIONS_H="korvel_ftoption.h")
 target_include_directories(freetype PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_options(freetype PRIVATE -Oz)
 
