@@ -26,3 +26,15 @@
 #undef FT_CONFIG_OPTION_SVG
 #undef TT_CONFIG_OPTION_BDF
 #undef FT_CONFIG_OPTION_INCREMENTAL
+// Compressed fonts (zlib, for WOFF and gzip files): the fonts are plain TrueType files.
+#undef FT_CONFIG_OPTION_USE_ZLIB
+// Character maps: the fonts have formats 4 and 12 only.
+#undef TT_CONFIG_CMAP_FORMAT_0
+#undef TT_CONFIG_CMAP_FORMAT_2
+#undef TT_CONFIG_CMAP_FORMAT_6
+#undef TT_CONFIG_CMAP_FORMAT_8
+#undef TT_CONFIG_CMAP_FORMAT_10
+#undef TT_CONFIG_CMAP_FORMAT_13
+#undef TT_CONFIG_CMAP_FORMAT_14
+// The auto-hinter's Indic scripts: the program draws Latin and Chinese text.
+#undef AF_CONFIG_OPTION_INDIC
