@@ -38,3 +38,8 @@
 #undef TT_CONFIG_CMAP_FORMAT_14
 // The auto-hinter's Indic scripts: the program draws Latin and Chinese text.
 #undef AF_CONFIG_OPTION_INDIC
+// Mac resource-fork fonts, and driver settings from the FREETYPE_PROPERTIES variable, which the
+// page has no way to set.
+#undef FT_CONFIG_OPTION_MAC_FONTS
+#undef FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK
+#undef FT_CONFIG_OPTION_ENVIRONMENT_PROPERTIES
