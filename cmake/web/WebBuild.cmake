@@ -82,6 +82,8 @@ set(common_link_options
   # resource or atom (IS_INTRESOURCE, MAKEINTRESOURCE), not a string.
   -sGLOBAL_BASE=65536
   -sALLOW_MEMORY_GROWTH=1
+  # The smaller allocator (2.4 KB less with brotli): the program allocates little and seldom.
+  -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
