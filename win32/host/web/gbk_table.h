@@ -13,8 +13,10 @@ constexpr unsigned kLeads = 0xFE - 0x81 + 1;
 constexpr unsigned kFirstTrail = 0x40;
 constexpr unsigned kTrails = 0xFE - 0x40 + 1;
 
-// The character of pair (lead - kFirstLead) * kTrails + trail - kFirstTrail (0 for none) is the
-// sum of kPairSteps up to it, modulo 2^16.
+// Each pair's character (0 for none) as its difference from a guess, modulo 2^16, in the order
+// the guesses are made (cmake/web/gbk_table.py): the GB2312 area first (lead and trail from
+// kFirstGb2312), then the other pairs.
+constexpr unsigned kFirstGb2312 = 0xA1;
 extern const std::uint16_t kPairSteps[kLeads * kTrails];
 
 struct OwnEncoding {
