@@ -1,18 +1,12 @@
 // What the replays of recorded runs read in the main window's captions: the status line's level
-// and score, read with the format that writes it, and the title's caption, whose large letters
-// another host's glyphs draw a level apart at their edges.
+// and score, read with the format that writes it.
 #include "win32/host/demo/program_captions.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "view/status_line.h"
 
 bool ReadStatusCaption(const char* caption, int* level, int* score) {
     int progress = 0;
     return std::sscanf(caption, STATUS_FORMAT, level, score, &progress) >= 2;
-}
-
-bool CaptionChecksDependOnHost(const char* caption) {
-    return std::strcmp(caption, TITLE_CAPTION) == 0;
 }

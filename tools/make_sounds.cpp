@@ -7,15 +7,22 @@
 // the drums. Each sound is scaled to its peak level (-3 dBFS or less) and written as a PCM
 // WAV file with the chunks "fmt ", "fact" and "data". The output depends on nothing but this
 // file.
+//
+// Built with KORVEL_SOUNDS_ONLY, it is the browser build's maker of the same files: no main(),
+// and KorvelSynthesizedSound() gives one sound's WAV bytes (the page makes its sounds instead of
+// downloading them; win32/host/web/packed_resources.h).
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#ifndef KORVEL_SOUNDS_ONLY
+#include <fstream>
+#endif
 
 namespace {
 
@@ -248,7 +255,7 @@ void put32(std::string& out, std::uint32_t value) {
     put16(out, value >> 16);
 }
 
-bool writeWav(const std::string& path, const Format& format, const std::vector<double>& samples) {
+std::string wavBytes(const Format& format, const std::vector<double>& samples) {
     std::string data;
     for (double s : samples) {
         if (format.bits == 8) {
@@ -278,9 +285,7 @@ bool writeWav(const std::string& path, const Format& format, const std::vector<d
     if (pad) {
         file += '\0';
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    return static_cast<bool>(out);
+    return file;
 }
 
 // ---- The title tune -----------------------------------------------------------------------
@@ -585,13 +590,26 @@ const Sound kSounds[] = {
 
 }  // namespace
 
+std::string KorvelSynthesizedSound(const std::string& file) {
+    for (const Sound& sound : kSounds) {
+        if (file == sound.file) {
+            Track track(sound.format);
+            sound.compose(track);
+            return wavBytes(sound.format, track.finish(sound.peakDb));
+        }
+    }
+    return {};
+}
+
+#ifndef KORVEL_SOUNDS_ONLY
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "res";
     for (const Sound& sound : kSounds) {
-        Track track(sound.format);
-        sound.compose(track);
         const std::string path = dir + "/" + sound.file;
-        if (!writeWav(path, sound.format, track.finish(sound.peakDb))) {
+        const std::string wav = KorvelSynthesizedSound(sound.file);
+        std::ofstream out(path, std::ios::binary);
+        out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
+        if (!out) {
             std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
             return 1;
         }
@@ -599,3 +617,4 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+#endif

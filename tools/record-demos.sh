@@ -94,6 +94,68 @@ escape_both_ways() {
     end
 }
 
+# Presses the left button at a point of window ID given as fractions of its width and height
+# (a dialog's button), and keeps it pressed.
+press_in() {
+    local x y w h
+    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "x=" $4}
+        /Absolute upper-left Y/ {print "y=" $4} /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+    xdotool mousemove "$(awk -v a="$x" -v b="$w" -v f="$2" 'BEGIN {print int(a + b * f)}')" \
+        "$(awk -v a="$y" -v b="$h" -v f="$3" 'BEGIN {print int(a + b * f)}')" mousedown 1
+}
+
+# A pixel check falls on the first picture shown once its interval (5 s) has passed since the
+# last one. So each dialog below stays up, unchanged, past that interval before something in it
+# is drawn again: the check lands on the dialog's own pixels.
+
+# The help dialog: opened from the title, left up a while, its OK pressed with the mouse; then
+# the title's close box.
+help_dialog() {
+    begin help_dialog || return
+    xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y))
+    sleep 0.3
+    xdotool click 1
+    wait_until 5 other_window "$WINDOW" || { fail "help_dialog: no dialog"; return 1; }
+    sleep 5.5
+    press_in "$OTHER" 0.53 0.85 && sleep 0.5 && xdotool mouseup 1
+    sleep 1
+    wmctrl -i -c "$WINDOW"
+    end
+}
+
+# The game-over dialog left up a while before Tab moves its focus; then "退出游戏".
+game_over_wait() {
+    begin game_over_wait || return
+    start_game && crash || return
+    sleep 5.5
+    xdotool key Tab && sleep 0.5 && xdotool key Tab Return
+    end
+}
+
+# Esc during play: the box asks while the serpent runs on into the border; with the game-over
+# dialog up and the board still, the box is left a while before Tab moves its focus (to
+# Cancel), and Esc answers it; then "退出游戏".
+escape_box_wait() {
+    begin escape_box_wait || return
+    start_game || return
+    xdotool key Up Escape
+    wait_until 5 other_window "$WINDOW" || { fail "escape_box_wait: no box"; return 1; }
+    local box=$OTHER
+    wait_until 10 eval '[ "$(xdotool search --onlyvisible --pid "$KORVEL_PID" | wc -l)" -ge 3 ]' ||
+        { fail "escape_box_wait: no game-over dialog"; return 1; }
+    local dialog
+    for dialog in $(xdotool search --onlyvisible --pid "$KORVEL_PID"); do
+        [ "$dialog" != "$WINDOW" ] && [ "$dialog" != "$box" ] && break
+    done
+    sleep 5.5
+    focus_window "$box"
+    xdotool key Tab && sleep 0.5 && xdotool key Escape
+    sleep 0.5
+    focus_window "$dialog"
+    xdotool key Tab Tab Return
+    end
+}
+
 # Ten foods by the player script (the shortest way to each), the level-up, then a crash into
 # the border and "退出游戏".
 level_up() {
@@ -107,7 +169,8 @@ level_up() {
     end
 }
 
-SCENARIOS=${SCENARIOS:-"crash_then_quit play_again_then_title escape_both_ways level_up"}
+SCENARIOS=${SCENARIOS:-"crash_then_quit play_again_then_title escape_both_ways help_dialog game_over_wait
+    escape_box_wait level_up"}
 for scenario in $SCENARIOS; do
     "$scenario"
 done

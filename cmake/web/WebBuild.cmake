@@ -82,6 +82,8 @@ set(common_link_options
   # resource or atom (IS_INTRESOURCE, MAKEINTRESOURCE), not a string.
   -sGLOBAL_BASE=65536
   -sALLOW_MEMORY_GROWTH=1
+  # The smaller allocator (2.4 KB less with brotli): the program allocates little and seldom.
+  -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
@@ -146,27 +148,33 @@ add_custom_command(
           ${layer_literal_files}
   COMMENT "Listing the characters the program draws"
   VERBATIM)
-set(fonts)
-# The face inside each collection: 黑体 is fixed-pitch, as WenQuanYi Zen Hei Mono (face 1) is.
-foreach(pair "sans;${KORVEL_SANS_FONT};1;${sans_text}" "song;${KORVEL_SONG_FONT};0;${song_text}")
-  list(GET pair 0 name)
-  list(GET pair 1 source)
-  list(GET pair 2 face_number)
-  list(GET pair 3 text)
-  set(out ${PROJECT_BINARY_DIR}/fonts/korvel-${name}.ttf)
-  # The hinting tables stay, and the text holds the auto-hinter's reference characters
-  # (font_text.py), so glyphs are hinted as from the full font; embedded bitmaps go (the layer
-  # never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
-  add_custom_command(
-    OUTPUT ${out}
-    COMMAND ${KORVEL_PYFTSUBSET} ${source} --font-number=${face_number} --text-file=${text}
-            --output-file=${out} --layout-features=* --notdef-outline --name-IDs=*
-            --name-languages=* --hinting --drop-tables+=BDF,FFTM
-    DEPENDS ${text} ${source}
-    COMMENT "Cutting ${source} to the program's characters"
-    VERBATIM)
-  list(APPEND fonts ${out})
-endforeach()
+# 黑体 is fixed-pitch, as WenQuanYi Zen Hei Mono (face 1 of its collection) is; every other face
+# name but 宋体 is the desktop's sans-serif, WenQuanYi Zen Hei (face 0): the sans stays a
+# collection of both faces, cut alike (cmake/web/cut_sans.py, with the Python that has
+# fonttools, as pyftsubset has). The song is AR PL UMing CN, face 0 of its collection.
+find_program(KORVEL_FONTTOOLS_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(sans_font ${PROJECT_BINARY_DIR}/fonts/korvel-sans.ttf)
+add_custom_command(
+  OUTPUT ${sans_font}
+  COMMAND ${KORVEL_FONTTOOLS_PYTHON} ${web_dir}/cut_sans.py ${KORVEL_SANS_FONT} ${sans_text}
+          ${sans_font}
+  DEPENDS ${sans_text} ${KORVEL_SANS_FONT} ${web_dir}/cut_sans.py
+  COMMENT "Cutting ${KORVEL_SANS_FONT} to the program's characters"
+  VERBATIM)
+set(fonts ${sans_font})
+# The hinting tables stay, and the text holds the auto-hinter's reference characters
+# (font_text.py), so glyphs are hinted as from the full font; embedded bitmaps go (the layer
+# never draws them), and so do the bitmap and font-tool tables fonttools cannot cut.
+set(song_font ${PROJECT_BINARY_DIR}/fonts/korvel-song.ttf)
+add_custom_command(
+  OUTPUT ${song_font}
+  COMMAND ${KORVEL_PYFTSUBSET} ${KORVEL_SONG_FONT} --font-number=0 --text-file=${song_text}
+          --output-file=${song_font} --layout-features=* --notdef-outline --name-IDs=*
+          --name-languages=* --hinting --drop-tables+=BDF,FFTM
+  DEPENDS ${song_text} ${KORVEL_SONG_FONT}
+  COMMENT "Cutting ${KORVEL_SONG_FONT} to the program's characters"
+  VERBATIM)
+list(APPEND fonts ${song_font})
 # Both licences allow cut fonts to be passed on, with their terms beside them (the page never
 # loads these).
 set(font_licences)

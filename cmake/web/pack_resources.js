@@ -5,7 +5,11 @@
 // (win32/host/web/packed_resources.cpp) back to the very same bytes, so the layer reads the
 // resources exactly as on the desktop. PCM stored as it is is noise to brotli; its prediction
 // residuals are small numbers it packs well.
-// usage: pack_resources.js RES_FILE OUTPUT
+//
+// A sound the program can make itself (tools/make_sounds.cpp, built into the page) travels as
+// its file name alone, with its size and CRC-32: each file given after SOUND_DIR is what that
+// maker writes, and a WAVE resource whose bytes are one of them byte for byte is packed so.
+// usage: pack_resources.js RES_FILE OUTPUT [SOUND_DIR FILE...]
 'use strict';
 const fs = require('fs');
 
@@ -150,9 +154,20 @@ function packPcm(bytes, pcm) {
   return Buffer.concat(parts);
 }
 
+// CRC-32 (IEEE), as the demo files' syncs have it.
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const b of bytes) {
+    crc ^= b;
+    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xEDB88320 & -(crc & 1));
+  }
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+
 // The packed file: "KRP1", u32 unpacked size, then runs until the end: u8 kind (0: u32 length and
-// the bytes as they are; 1: a PCM run, which unpacks to its frames' sample bytes).
-function pack(res) {
+// the bytes as they are; 1: a PCM run, which unpacks to its frames' sample bytes; 2: a sound the
+// program makes, u8 length and its file name, u32 size and CRC-32 of the WAV bytes it makes).
+function pack(res, madeSounds) {
   const runs = [];
   let copied = 0;
   const copy = end => {
@@ -166,6 +181,19 @@ function pack(res) {
   for (const entry of entries(res)) {
     if (entry.type !== 'WAVE') continue;
     const wav = res.subarray(entry.offset, entry.offset + entry.size);
+    const made = madeSounds.find((sound) => sound.bytes.equals(wav));
+    if (made) {
+      copy(entry.offset);
+      const head = Buffer.alloc(2 + made.name.length + 8);
+      head.writeUInt8(2, 0);
+      head.writeUInt8(made.name.length, 1);
+      head.write(made.name, 2, 'latin1');
+      head.writeUInt32LE(wav.length, 2 + made.name.length);
+      head.writeUInt32LE(crc32(wav), 6 + made.name.length);
+      runs.push(head);
+      copied = entry.offset + entry.size;
+      continue;
+    }
     const pcm = pcmOf(wav);
     if (!pcm) continue;
     const start = entry.offset + pcm.offset;
@@ -180,5 +208,10 @@ function pack(res) {
   return Buffer.concat([head, ...runs]);
 }
 
-const [resFile, output] = process.argv.slice(2);
-fs.writeFileSync(output, pack(fs.readFileSync(resFile)));
+const [resFile, output, soundDir, ...soundFiles] = process.argv.slice(2);
+// A file the maker did not write (a recorded sound) is packed as samples.
+const madeSounds = soundFiles.filter((name) => fs.existsSync(`${soundDir}/${name}`)).map((name) => {
+  if (!/^[\w.-]{1,64}$/.test(name)) throw new Error(`pack_resources.js: a bad sound name: ${name}`);
+  return {name, bytes: fs.readFileSync(`${soundDir}/${name}`)};
+});
+fs.writeFileSync(output, pack(fs.readFileSync(resFile), madeSounds));

@@ -293,7 +293,7 @@ protected:
         auto wrapped = std::make_unique<ReplayingHost>(
             std::move(inner), win32::host::demo::OpenDemo(kDemo), "level_up.kdemo",
             win32::host::demo::ReplayPace::AsRecorded,
-            win32::host::demo::ProgramCaptions{ReadStatusCaption, CaptionChecksDependOnHost});
+            win32::host::demo::ProgramCaptions{ReadStatusCaption});
         replaying = wrapped.get();
         win32::host::Install(std::move(wrapped));
         // A drift stops the replay and waits for the close box: this one fails the test.

@@ -42,7 +42,6 @@ TEST_P(StatusLineTest, TheCaptionShowsLevelScoreAndProgress) {
     EXPECT_TRUE(ReadStatusCaption(caption, &level, &score));
     EXPECT_EQ(level, c.level);
     EXPECT_EQ(score, c.score);
-    EXPECT_FALSE(CaptionChecksDependOnHost(caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, StatusLineTest,
@@ -51,14 +50,11 @@ INSTANTIATE_TEST_SUITE_P(Scores, StatusLineTest,
                                            StatusCase{9, 1000, 10, 0},
                                            StatusCase{9, 1230, 10, 23}));
 
-TEST(DemoCaptionsTest, OnlyTheStatusLineReadsAsOneAndOnlyTheTitleDependsOnTheHost) {
+TEST(DemoCaptionsTest, OnlyTheStatusLineReadsAsOne) {
     for (const char* other : {"Korvel", "", "Korvel  ", "GAME OVER !", "Korvel  1 2"}) {
         int level = -1, score = -1;
         EXPECT_FALSE(ReadStatusCaption(other, &level, &score)) << other;
     }
-    EXPECT_TRUE(CaptionChecksDependOnHost("Korvel"));
-    EXPECT_FALSE(CaptionChecksDependOnHost("Korvel  "));
-    EXPECT_FALSE(CaptionChecksDependOnHost("GAME OVER !"));
 }
 
 TEST(StatusBytesTest, TheExpectedTextIsCodePage936) {

@@ -1,16 +1,17 @@
 // Demos in headless Chromium: the corpus (recorded on the SDL host) replays on the page, named by
-// ?demo=, with every check in it matching (each caption, sound and pixel hash, the end) and the
-// caption sequence the page showed, and one dropped on the page the same (a file over the limit
-// refused); a demo from another origin or scheme is refused on the page; the bar's replay
-// controls (and their keys) pause, step and speed a replay up to 8x, and it still matches;
+// ?demo=, with every check in it matching (each caption, sound and pixel hash, the end; as many
+// pixel checks as the desktop's `korvel --verify` compares) and the caption sequence the page
+// showed, and one dropped on the page the same (a file over the limit refused); a demo from
+// another origin or scheme is refused on the page; the bar's replay controls (and their keys)
+// pause, step and speed a replay up to 8x, and it still matches;
 // a run recorded on the page verifies with the desktop's `korvel --verify`.
 // usage: node demo_test.js BUILD_DIR CHROMIUM KORVEL DEMO...
 'use strict';
-const {execFileSync} = require('child_process');
+const {execFileSync, spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {serve, launch, waitFor, check, finish} = require('./page_driver');
+const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
 
 const [buildDir, chromium, korvel, ...demos] = process.argv.slice(2);
 
@@ -45,32 +46,49 @@ const barState = () => {
   return bar ? {state: bar.dataset.state || '', text: bar.textContent} : {state: '', text: ''};
 };
 
+// What `korvel --verify` saw in `file`: its game steps (status lines) and the pixel checks it
+// compared ("verified: N steps, ...; M pixel checks matched").
+function desktopVerify(file) {
+  const line = execFileSync(korvel, ['--verify', file], {encoding: 'utf8'}).trim();
+  const m = /verified: (\d+) steps,.* (\d+) pixel checks matched$/.exec(line);
+  if (!m) throw new Error(`${path.basename(file)} does not verify on the desktop: ${line}`);
+  return {steps: +m[1], pixelChecks: +m[2]};
+}
+
 async function replay(browser, url, file) {
   const name = path.basename(file);
   const page = await openPage(browser, `${url}?demo=test-demos/${encodeURIComponent(name)}`);
-  const captions = await replayed(page, name);
+  const captions = await replayed(page, name, desktopVerify(file));
   await page.close();
   return captions;
 }
 
-// The replay on `page` to its end: the bar says every check matched, and the page showed the
-// title and then the game's captions.
-async function replayed(page, name) {
-  // Paced as recorded: the longest corpus demo is under two minutes.
+// The replay on `page` to its end: the bar says every check matched, as many pixel checks as the
+// desktop compared, and the page showed the title and then as many status lines as the desktop.
+async function replayed(page, name, desktop) {
+  // Paced as recorded: the longest corpus demo is under two minutes. Waited for in parts, as
+  // one wait longer than the browser connection's call timeout (a minute) would fail.
+  const ended = () => ['matched', 'stopped', 'refused'].includes(
+      (document.getElementById('demo-bar') || {dataset: {}}).dataset.state);
   try {
-    await waitFor(page, () => ['matched', 'stopped', 'refused'].includes(
-        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${name} to end`,
-                  240000);
+    for (let waited = 0; !await page.evaluate(ended); waited += 30000) {
+      if (waited >= 240000) throw new Error(`timed out waiting for ${name} to end`);
+      await waitFor(page, ended, `${name} to end`, 30000).catch(() => {});
+    }
   } catch (e) {
     const at = await page.evaluate(() => [document.title, Korvel.now(), window.captions.length]);
     throw new Error(`${e.message} (at ${JSON.stringify(at)})`);
   }
   const bar = await page.evaluate(barState);
   check(bar.state === 'matched', `${name} replays with every check matching (${bar.text})`);
+  const compared = await page.evaluate(() => Korvel.demoPixelChecks);
+  check(compared === desktop.pixelChecks && compared > 0,
+        `${name}: the page compared ${compared} pixel checks, the desktop ${desktop.pixelChecks}`);
   const captions = await page.evaluate(() => window.captions);
   const steps = captions.filter((c) => /^Korvel  第 \d+ 关/.test(c)).length;
-  check(captions[0] === 'Korvel' && steps > 0,
-        `${name}: the title, then ${steps} status captions (${captions.length} captions)`);
+  check(captions[0] === 'Korvel' && steps === desktop.steps,
+        `${name}: the title, then ${steps} status captions as on the desktop (${captions.length} ` +
+        'captions)');
   return captions;
 }
 
@@ -96,7 +114,7 @@ async function dropped(browser, url, file) {
                      page.evaluate(drop, name, fs.readFileSync(file).toString('base64'), 0)]);
   await waitFor(page, (expected) => window.Korvel && Korvel.demoName === expected,
                 `the reloaded page to take the dropped ${name}`, 10000, name);
-  await replayed(page, `${name} (dropped)`);
+  await replayed(page, `${name} (dropped)`, desktopVerify(file));
   await page.close();
 }
 
@@ -154,11 +172,29 @@ async function refused(browser, url, named) {
   await page.close();
 }
 
-// Plays on the page: the title, the close box; the download's bytes verify on the desktop.
+// Plays on the page: the help dialog, left up past a pixel check's interval (5 s) before its OK
+// is pressed, so that a check falls on the dialog; then the title's close box. The download's
+// bytes verify on the desktop, that check with them.
 async function recordAndVerify(browser, url, work) {
   const page = await openPage(browser, url);
   await waitFor(page, () => window.Korvel && Korvel.firstPresentAt > 0, 'the first paint');
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const help = await pagePoint(page, 395, 317);  // the help entry
+  await page.mouse.move(help.x, help.y);
+  await sleep(300);
+  await page.mouse.click(help.x, help.y);
+  await waitFor(page, () => Korvel.focused !== Korvel.captionSurface, 'the help dialog');
+  await sleep(5500);
+  const ok = await page.evaluate(() => {  // the OK button, low in the middle of the dialog
+    const box = Korvel.surfaces.get(Korvel.focused).canvas.getBoundingClientRect();
+    return {x: box.left + box.width * 0.53, y: box.top + box.height * 0.85};
+  });
+  await page.mouse.move(ok.x, ok.y);
+  await page.mouse.down();
+  await sleep(300);
+  await page.mouse.up();
+  await waitFor(page, () => Korvel.focused === Korvel.captionSurface, 'the help dialog to close');
+  await sleep(500);
   await page.click('.window.decorated .close');
   await waitFor(page, () => !document.getElementById('ended').hidden, 'the end page');
   await page._client().send('Page.setDownloadBehavior', {behavior: 'allow', downloadPath: work});
@@ -173,11 +209,17 @@ async function recordAndVerify(browser, url, work) {
   if (!file) return;
   try {
     const line = execFileSync(korvel, ['--verify', path.join(work, file)], {encoding: 'utf8'});
-    check(/verified: .*closed at the close box \(exit code 0\)/.test(line),
+    check(/verified: .*closed at the close box \(exit code 0\); [1-9]\d* pixel checks matched$/
+              .test(line.trim()),
           `the page's demo verifies on the desktop: ${line.trim()}`);
   } catch (e) {
     check(false, `the page's demo verifies on the desktop: ${e.stderr || e.message}`);
   }
+  const listed = spawnSync('python3', [path.join(__dirname, '..', 'demos', 'pixel_checks.py'),
+                                       path.join(work, file), '--expect-window', '2'],
+                           {encoding: 'utf8'});
+  check(listed.status === 0, "the page's demo holds a pixel check of the help dialog " +
+        `(${(listed.stdout + listed.stderr).trim().replace(/\n/g, '; ')})`);
 }
 
 async function main() {

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "win32/host/demo/demo_format.h"
+
 namespace {
 
 using win32::host::UnpackResources;
@@ -121,6 +123,37 @@ TEST(WebPackedResources, PredictionIsTheFlooredSumAndSamplesStayInTheirRange) {
     // A residual that takes an 8-bit sample past 127, or a shift past 30, is refused.
     EXPECT_FALSE(UnpackResources(OneRun(1, 8, {delta}, {254, 2})).has_value());
     EXPECT_FALSE(UnpackResources(OneRun(1, 8, {{1, 31, 1, 0}}, {2, 2})).has_value());
+}
+
+// A packed file of one made sound: its name, the size and the CRC-32 of its bytes.
+Bytes MadeSound(const std::string& name, std::uint32_t size, std::uint32_t crc) {
+    Bytes out = {'K', 'R', 'P', '1'};
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+    }
+    out.push_back(2);
+    out.push_back(static_cast<std::uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    for (std::uint32_t value : {size, crc}) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    return out;
+}
+
+TEST(WebPackedResources, AMadeSoundIsTheMakersBytesWhenItsSizeAndCrcAgree) {
+    const std::string made = KorvelSynthesizedSound("eat.wav");
+    const Bytes wav(made.begin(), made.end());
+    ASSERT_EQ(wav, ReadFile(KORVEL_SOURCE_DIR "/res/eat.wav"));  // the committed file is its output
+    const auto size = static_cast<std::uint32_t>(wav.size());
+    const std::uint32_t crc = win32::host::demo::Crc32(0, wav.data(), wav.size());
+    EXPECT_EQ(UnpackResources(MadeSound("eat.wav", size, crc)), wav);
+    EXPECT_FALSE(UnpackResources(MadeSound("eat.wav", size, crc ^ 1)).has_value());
+    EXPECT_FALSE(UnpackResources(MadeSound("eat.wav", size - 1, crc)).has_value());
+    EXPECT_FALSE(UnpackResources(MadeSound("ate.wav", size, crc)).has_value());
+    EXPECT_FALSE(UnpackResources(MadeSound("", 0, 0)).has_value());
+    EXPECT_TRUE(KorvelSynthesizedSound("ready").empty());
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ node "$here/touch_fit_test.js" "$build" "$shots" "$chromium" "$root/tests/demos/
   status=1
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
 node "$here/page_serving_test.js" "$build" "$chromium" || status=1
-# The corpus's short demos (a crash, Esc both ways, each game-over choice), paced as recorded:
-# about half a minute in all. level_up (107 s) is left out for time.
-demos=("$root"/tests/demos/{crash_then_quit,escape_both_ways,play_again_then_title}.kdemo)
+# The corpus, paced as recorded, every demo in it but level_up (107 s, left out for time).
+demos=()
+for demo in "$root"/tests/demos/*.kdemo; do
+  [[ $(basename "$demo") == level_up.kdemo ]] || demos+=("$demo")
+done
 node "$here/demo_test.js" "$build" "$chromium" "$2" "${demos[@]}" || status=1
 exit $status

@@ -22,33 +22,24 @@ function readPpm(name) {
   return {width: +header[1], height: +header[2], rgb: bytes.subarray(header[0].length)};
 }
 
-// Pixels of the page's frame that differ from the desktop build's: `count` those that differ at
-// all, `beyondEdge` those that differ by more than one level of 255 or in a pixel that is not a
-// glyph's antialiased edge. FreeType computes coverage in the C type long, 32 bits in the
-// browser and 64 on the desktop: along the curves of the large title letters a few edge pixels
-// come out one level apart. That is all the difference allowed.
+// Pixels of the page's frame that differ from the desktop build's, and the box round them. The
+// page draws its text with the desktop's FreeType arithmetic (cmake/web/FreeType.cmake), so
+// every pixel must be equal.
 function differences(pixels, reference) {
   if (pixels.width !== reference.width || pixels.height !== reference.height) {
-    return {count: -1, beyondEdge: -1,
-            box: `size ${pixels.width}x${pixels.height} vs ${reference.width}x${reference.height}`};
+    return {count: -1, box: `size ${pixels.width}x${pixels.height} vs ${reference.width}x${reference.height}`};
   }
   let count = 0;
-  let beyondEdge = 0;
   let box = null;
   for (let i = 0; i < pixels.width * pixels.height; i++) {
-    const page = [pixels.data[i * 4], pixels.data[i * 4 + 1], pixels.data[i * 4 + 2]];
-    const desktop = [reference.rgb[i * 3], reference.rgb[i * 3 + 1], reference.rgb[i * 3 + 2]];
-    if (page.every((v, c) => v === desktop[c])) continue;
+    if ([0, 1, 2].every((c) => pixels.data[i * 4 + c] === reference.rgb[i * 3 + c])) continue;
     count++;
     const x = i % pixels.width;
     const y = Math.floor(i / pixels.width);
     box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)]
               : [x, y, x, y];
-    const nearlySame = page.every((v, c) => Math.abs(v - desktop[c]) <= 1);
-    const edge = desktop.some((v) => v > 0 && v < 255);  // a blend of text and background
-    if (!nearlySame || !edge) beyondEdge++;
   }
-  return {count, beyondEdge, box: box ? box.join(',') : ''};
+  return {count, box: box ? box.join(',') : ''};
 }
 
 // The samples of each sound in res/, as the page's audio buffers hold them: per channel, in
@@ -122,9 +113,8 @@ function writePpm(file, pixels) {
 function matchesReference(pixels, name) {
   const d = differences(pixels, readPpm(name));
   if (d.count) writePpm(path.join(referenceDir, 'page-' + name), pixels);  // for a look
-  check(d.beyondEdge === 0, `${name}: the page's pixels equal the desktop build's` +
-        (d.count ? ` (${d.count} glyph edge pixels one level apart, in ${d.box}` +
-                   `${d.beyondEdge ? `; ${d.beyondEdge} other differences` : ''})` : ''));
+  check(d.count === 0, `${name}: the page's pixels equal the desktop build's` +
+        (d.count ? ` (${d.count} differ, in ${d.box})` : ''));
 }
 
 async function moveTo(page, client) {

@@ -41,9 +41,6 @@ int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace
         std::make_unique<ReplayingHost>(std::move(inner), std::move(reader), path, pace, captions);
     ReplayingHost& replaying = *host;
     replaying.RecordedOn(header.hostName);
-    if (!DrawTextAlike(header.hostName, "sdl")) {
-        replaying.LeaveOutHostChecks();
-    }
     replaying.StartAtSpeed(speed);
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());

@@ -8,14 +8,9 @@ namespace win32::host::demo {
 struct ProgramCaptions {
     // The level and score a status-line caption shows; false for any other caption.
     bool (*readStatusLine)(const char* caption, int* level, int* score) = nullptr;
-    // Whether the pixels of a window with this caption depend on the host's glyphs (large
-    // antialiased letters that another host draws a level apart at their edges): a demo from
-    // a host that draws text otherwise leaves that window's pixel checks out.
-    bool (*checksDependOnHost)(const char* caption) = nullptr;
 };
 
 }  // namespace win32::host::demo
 
 // The program's answers (app/demo_captions.cpp), for its entry to hand in.
 bool ReadStatusCaption(const char* caption, int* level, int* score);
-bool CaptionChecksDependOnHost(const char* caption);

@@ -48,10 +48,6 @@ const char* EndingOf(const ReplayProgress& p) {
 
 }  // namespace
 
-bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn) {
-    return (recordedOn == "web") == (replayedOn == "web");
-}
-
 std::string ReplaySpeedText(int quarters) {
     if (quarters % kRecordedSpeed == 0) {
         return std::to_string(quarters / kRecordedSpeed) + "x";
@@ -364,11 +360,6 @@ void ReplayingHost::CheckPixels(SurfaceId id, const Surface& pixels) {
     }
     nextPixelCheck_ = progress_.lastTime + kHashInterval;
     const Record r = Take(RecordKind::PixelHash, "showed its window");
-    if (leaveOutHostChecks_ && captions_.checksDependOnHost &&
-        captions_.checksDependOnHost(GbkFromUtf8(shownCaptions_[id]).c_str())) {
-        ++progress_.hashesLeftOut;
-        return;
-    }
     const std::uint64_t hash = HashPixels(pixels);
     if (r.surface != id || r.width != pixels.width || r.height != pixels.height || r.hash != hash) {
         Record now = r;
@@ -439,16 +430,11 @@ int ReplayingHost::Finish(int exitCode) {
     if (pace_ == ReplayPace::AsFastAsItGoes) {
         const double seconds =
             progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
-        char leftOut[96] = "";
-        if (progress_.hashesLeftOut > 0) {
-            std::snprintf(leftOut, sizeof leftOut,
-                          "; %d title-screen pixel checks left out (drawn on another host)",
-                          progress_.hashesLeftOut);
-        }
         std::printf("korvel: %s: verified: %" PRId64
-                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d)%s\n",
+                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d); %d pixel "
+                    "checks matched\n",
                     demoName_.c_str(), progress_.steps, progress_.level, progress_.score, seconds,
-                    EndingOf(progress_), exitCode, leftOut);
+                    EndingOf(progress_), exitCode, progress_.hashesMatched);
         std::fflush(stdout);
     }
     return exitCode;

@@ -48,15 +48,9 @@ struct ReplayProgress {
     bool timeSeen = false;
     InputEvent::Kind lastInput = InputEvent::Kind::MouseMove;
     bool inputSeen = false;
-    int hashesLeftOut = 0;  // host-dependent pixel checks not compared (LeaveOutHostChecks)
     int captionsMatched = 0;
-    int hashesMatched = 0;
+    int hashesMatched = 0;  // pixel checks compared with the window's pixels, all matched
 };
-
-// Whether the two hosts (a demo header's `hostName`) draw text alike. The page's FreeType runs
-// on wasm, whose `long` has 32 bits: along the curves of the title's large letters a few
-// antialiased edge pixels come out one level apart from the desktop's.
-bool DrawTextAlike(const std::string& recordedOn, const std::string& replayedOn);
 
 class ReplayingHost final : public ForwardingHost {
 public:
@@ -69,10 +63,6 @@ public:
     // a verification, and returns the exit code the program should end with.
     int Finish(int exitCode);
     const ReplayProgress& Progress() const { return progress_; }
-    // For a demo from a host that draws text otherwise: the pixel checks of a window whose
-    // caption the program says depends on the host (ProgramCaptions) are read but not
-    // compared, and counted. Every other check still counts.
-    void LeaveOutHostChecks() { leaveOutHostChecks_ = true; }
     // The host the demo was recorded on (its header's `hostName`), whose answers the replay
     // gives where a call is a property of the host rather than a recorded read.
     void RecordedOn(const std::string& hostName) { recordedOn_ = hostName; }
@@ -142,7 +132,6 @@ private:
     SurfaceId mainSurface_ = 0;  // the first window the program opened
     std::function<void(const std::string&)> showControls_;
     ProgramCaptions captions_;
-    bool leaveOutHostChecks_ = false;
     std::string recordedOn_;
     std::map<SurfaceId, std::string> shownCaptions_;  // recorded id -> its caption now (UTF-8)
 };

@@ -36,8 +36,7 @@ int Play(int argc, char** argv) {
         return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWDEFAULT);
     };
     // What a replay reads in the program's captions is the program's to say.
-    const win32::host::demo::ProgramCaptions captions = {ReadStatusCaption,
-                                                         CaptionChecksDependOnHost};
+    const win32::host::demo::ProgramCaptions captions = {ReadStatusCaption};
     if (commandLine.action == CommandLine::Action::Verify) {
         return win32::host::demo::VerifyRun(commandLine.demoPath, runProgram, captions);
     }

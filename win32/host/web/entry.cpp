@@ -14,7 +14,7 @@ int main() {
             char commandLine[] = "";
             return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
         },
-        {ReadStatusCaption, CaptionChecksDependOnHost});
+        {ReadStatusCaption});
     korvel_program_ended(exitCode);
     return exitCode;
 }

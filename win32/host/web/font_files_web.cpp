@@ -1,16 +1,25 @@
-// The browser has no fontconfig: the page ships the two faces the desktop build resolves to,
-// cut to the characters the program draws, and the face names map to them directly.
+// The browser has no fontconfig: the page ships the faces the desktop build resolves to, cut to
+// the characters the program draws, and the face names map to them directly: 宋体 to the song,
+// 黑体 (fixed-pitch) to the sans collection's Mono face, every other name to its proportional
+// face, the desktop's sans-serif. A character outside the cut (none of the program's own texts:
+// cmake/web/font_text.py lists them all) is drawn as the face's .notdef box, which the cut keeps
+// (cmake/web/cut_sans.py checks it), where the desktop has the whole font.
 #include "win32/gdi/face_names.h"
 #include "win32/gdi/font_files.h"
 
 namespace win32::gdi {
 
 // Where the page puts the fonts before the program starts (page.js).
-constexpr const char kSansFile[] = "/fonts/korvel-sans.ttf";  // WenQuanYi Zen Hei Mono
+constexpr const char kSansFile[] = "/fonts/korvel-sans.ttf";  // WenQuanYi Zen Hei, both faces
+constexpr int kSansFace = 0;
+constexpr int kSansMonoFace = 1;
 constexpr const char kSongFile[] = "/fonts/korvel-song.ttf";  // AR PL UMing CN
 
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int, bool) {
-    return FontFile{IsSongFace(faceUtf8) ? kSongFile : kSansFile, 0};
+    if (IsSongFace(faceUtf8)) {
+        return FontFile{kSongFile, 0};
+    }
+    return FontFile{kSansFile, IsFixedPitchFace(faceUtf8) ? kSansMonoFace : kSansFace};
 }
 
 // Nothing to forget: the answer is always the same.

@@ -13,8 +13,11 @@ constexpr unsigned kLeads = 0xFE - 0x81 + 1;
 constexpr unsigned kFirstTrail = 0x40;
 constexpr unsigned kTrails = 0xFE - 0x40 + 1;
 
-// kPairs[(lead - kFirstLead) * kTrails + trail - kFirstTrail]: the character, 0 for none.
-extern const std::uint16_t kPairs[kLeads * kTrails];
+// Each pair's character (0 for none) as its difference from a guess, modulo 2^16, in the order
+// the guesses are made (cmake/web/gbk_table.py): the GB2312 area first (lead and trail from
+// kFirstGb2312), then the other pairs.
+constexpr unsigned kFirstGb2312 = 0xA1;
+extern const std::uint16_t kPairSteps[kLeads * kTrails];
 
 struct OwnEncoding {
     std::uint16_t character;

@@ -59,6 +59,6 @@ mergeInto(LibraryManager.library, {
   korvel_demo_write: function(bytes, size) {
     window['Korvel']['recorded'](HEAPU8.slice(bytes, bytes + size));
   },
-  korvel_demo_replayed: function(exitCode, leftOut) { window['Korvel']['replayed'](exitCode, leftOut); },
+  korvel_demo_replayed: function(exitCode, pixelChecks) { window['Korvel']['replayed'](exitCode, pixelChecks); },
   korvel_replay_state: function(state) { window['Korvel']['replayState'](UTF8ToString(state)); },
 });

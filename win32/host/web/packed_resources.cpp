@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "win32/host/demo/demo_format.h"
 
 namespace win32::host {
 namespace {
@@ -115,6 +118,24 @@ bool UnpackPcm(Reader& in, std::vector<std::uint8_t>& out) {
     return true;
 }
 
+// One sound the program makes (see pack_resources.js): its name, then the size and CRC-32 of
+// the WAV bytes the packer saw. Appends the bytes made here when they are those.
+bool UnpackMadeSound(Reader& in, std::vector<std::uint8_t>& out) {
+    const auto name = in.Bytes(in.Unsigned(1));
+    const std::uint32_t size = in.Unsigned(4);
+    const std::uint32_t crc = in.Unsigned(4);
+    if (in.Failed()) {
+        return false;
+    }
+    const std::string wav = KorvelSynthesizedSound(std::string(name.begin(), name.end()));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(wav.data());
+    if (wav.empty() || wav.size() != size || demo::Crc32(0, bytes, wav.size()) != crc) {
+        return false;
+    }
+    out.insert(out.end(), bytes, bytes + wav.size());
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> UnpackResources(std::span<const std::uint8_t> packed) {
@@ -133,7 +154,11 @@ std::optional<std::vector<std::uint8_t>> UnpackResources(std::span<const std::ui
                 return std::nullopt;
             }
             out.insert(out.end(), bytes.begin(), bytes.end());
-        } else if (kind != 1 || !UnpackPcm(in, out)) {
+        } else if (kind == 1) {
+            if (!UnpackPcm(in, out)) {
+                return std::nullopt;
+            }
+        } else if (kind != 2 || !UnpackMadeSound(in, out)) {
             return std::nullopt;
         }
         if (out.size() > size) {

@@ -921,12 +921,11 @@ var Korvel = {
     this.recordingSize += bytes.length;
     this.showBar();
   },
-  replayed: function(exitCode, leftOut) {
+  replayed: function(exitCode, pixelChecks) {
     this.demoStatus('matched', 'The demo ' + this.demoName + ' replayed to its end: every check ' +
-                    'matched (exit code ' + exitCode + ')' + (leftOut ? '; ' + leftOut +
-                    ' pixel checks of the title screen left out (recorded on the desktop, whose ' +
-                    'text differs in a few edge pixels)' : '') + '.');
-    this.demoLeftOut = leftOut;
+                    'matched, ' + pixelChecks + ' of them pixel checks (exit code ' + exitCode +
+                    ').');
+    this.demoPixelChecks = pixelChecks;
     this.demoControlsOff();
   },
   // The program's lines while a demo replays (a drift, damage, a cut-short end) go on the bar.

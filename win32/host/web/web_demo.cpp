@@ -16,8 +16,8 @@ extern "C" {
 // has none to replay (then the run is recorded).
 int korvel_demo_to_replay(char* path, int capacity);
 void korvel_demo_write(const char* bytes, int size);  // the recording's next bytes
-// The replay matched to its end, with `leftOut` title-screen pixel checks not compared.
-void korvel_demo_replayed(int exitCode, int leftOut);
+// The replay matched to its end, with `pixelChecks` of its pixel checks compared.
+void korvel_demo_replayed(int exitCode, int pixelChecks);
 // The replay's controls changed: "2x", "paused, 1/4x" (shown beside the page's buttons).
 void korvel_replay_state(const char* state);
 }
@@ -43,15 +43,12 @@ int Replay(const std::string& path, const std::function<int()>& runProgram,
                                               demo::ReplayPace::AsRecorded, captions);
     demo::ReplayingHost& replaying = *host;
     replaying.RecordedOn(header.hostName);
-    if (!demo::DrawTextAlike(header.hostName, "web")) {
-        replaying.LeaveOutHostChecks();
-    }
     // The page's caption stays the recorded one: the state shows beside the buttons.
     replaying.ShowControlsWith(
         [](const std::string& state) { korvel_replay_state(state.c_str()); });
     Install(std::move(host));
     const int exitCode = replaying.Finish(runProgram());
-    korvel_demo_replayed(exitCode, replaying.Progress().hashesLeftOut);
+    korvel_demo_replayed(exitCode, replaying.Progress().hashesMatched);
     Uninstall();
     return exitCode;
 }
