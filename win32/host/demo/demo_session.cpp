@@ -16,20 +16,6 @@
 namespace win32::host::demo {
 namespace {
 
-std::unique_ptr<Host> OpenRealHost() {
-    std::string error;
-    std::unique_ptr<SdlHost> host = SdlHost::Open(error);
-    if (!host) {
-        std::fprintf(stderr,
-                     "Korvel: cannot open a display: %s\n"
-                     "Korvel needs a graphical desktop: set DISPLAY (X11) or WAYLAND_DISPLAY, "
-                     "or run under Xvfb.\n",
-                     error.c_str());
-        std::exit(1);
-    }
-    return host;
-}
-
 int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace,
            const std::function<int()>& runProgram) {
     Header header;
@@ -62,12 +48,12 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     if (!writer->Flush()) {
         EndProgram("cannot write the demo '" + path + "'", 2);
     }
-    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer));
+    auto host = std::make_unique<RecordingHost>(OpenSdlHostOrEnd(), std::move(writer));
     RecordingHost& recording = *host;
     Install(std::move(host));
     const int exitCode = runProgram();
     if (!recording.Finish(exitCode)) {
-        std::fprintf(stderr, "korvel: the demo '%s' could not be written in full\n", path.c_str());
+        Report(Trouble::DemoNotWritten, "the demo '" + path + "' could not be written in full");
         Uninstall();
         return exitCode == 0 ? 1 : exitCode;
     }
@@ -77,8 +63,10 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
 
 int ReplayRun(const std::string& path, const std::function<int()>& runProgram) {
     // The demo is read before the window opens: a bad file opens none.
-    OpenDemo(path);
-    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, runProgram);
+    if (!OpenDemo(path)) {
+        return 1;
+    }
+    return Replay(path, OpenSdlHostOrEnd(), ReplayPace::AsRecorded, runProgram);
 }
 
 int VerifyRun(const std::string& path, const std::function<int()>& runProgram) {

@@ -5,6 +5,7 @@
 
 #include "win32/host/demo/demo_session.h"
 #include "win32/host/host.h"
+#include "win32/host/sdl/ending_signals.h"
 #include "win32/kernel/command_line.h"
 #include "win32/report.h"
 #include "win32/win32.h"
@@ -55,5 +56,7 @@ int Play(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return win32::EndingOnOutOfMemory([&] { return Play(argc, argv); });
+    const int exitCode = win32::EndingOnOutOfMemory([&] { return Play(argc, argv); });
+    win32::host::sdl::EndBySignalIfOneCame();
+    return exitCode;
 }
