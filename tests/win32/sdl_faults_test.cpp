@@ -174,6 +174,8 @@ TEST_F(SdlFaultsTest, AFrameThatKeepsFailingIsSaidOnce) {
 // A display that takes no frame for five seconds, however often it is tried: nobody can see
 // the game, which ends with one line past the one that said it would be shown again.
 TEST_F(SdlFaultsTest, AScreenThatTakesNoFrameForFiveSecondsEndsTheProgram) {
+    // In a process of its own from the start: the host's threads are its own there too.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const SurfaceId id = host_->CreateSurface(SetupOf(40, 30));
     ASSERT_NE(id, 0u);
     host_->ShowSurface(id, true);
@@ -196,6 +198,8 @@ TEST_F(SdlFaultsTest, AScreenThatTakesNoFrameForFiveSecondsEndsTheProgram) {
 // SDL's queue failing on every read: no input, not even a close request, could come, so the
 // program ends with one line; a read that fails now and then is only a quiet round.
 TEST_F(SdlFaultsTest, AnEventQueueThatKeepsFailingEndsTheProgram) {
+    // In a process of its own from the start: the host's threads are its own there too.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const SurfaceId id = host_->CreateSurface(SetupOf(40, 30));
     ASSERT_NE(id, 0u);
     // A display connection of its own, so that the host waits on it as it does on X11.

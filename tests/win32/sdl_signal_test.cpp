@@ -54,25 +54,32 @@ TEST(SdlSignals, SighupIsAQuitRequestEvenWhileTheQueueFails) {
 }
 
 // A program that goes on after the request (here: sleeps five seconds) is ended by the signal
-// itself, the sound device closed first: the status its sender expects.
+// itself, the sound device closed first: the status its sender expects. One never asked (stuck
+// where no signal reaches) is ended by it too, at the second.
 TEST(SdlSignals, AProgramThatDoesNotWindDownIsEndedByTheSignal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        auto run = [signal] {
-            ::signal(signal, SIG_DFL);
-            win32::host::sdl::EndingSignals signals;
-            signals.BeforeEnd([] {
-                static const char kClosed[] = "the sound device closed\n";
-                (void)!write(2, kClosed, sizeof kClosed - 1);
-            });
-            raise(signal);
-            for (const time_t end = time(nullptr) + 5; time(nullptr) < end;) {
-                sleep(1);  // a signal cuts a sleep short
-            }
-            _exit(0);
-        };
-        EXPECT_EXIT(run(), testing::KilledBySignal(signal), "^the sound device closed\n$")
-            << signal;
+    for (const bool asked : {true, false}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            auto run = [signal, asked] {
+                ::signal(signal, SIG_DFL);
+                win32::host::sdl::EndingSignals signals;
+                signals.BeforeEnd([] {
+                    static const char kClosed[] = "the sound device closed\n";
+                    (void)!write(2, kClosed, sizeof kClosed - 1);
+                });
+                raise(signal);
+                if (asked) {
+                    signals.RequestHandedOut();
+                }
+                for (const time_t end = time(nullptr) + 5; time(nullptr) < end;) {
+                    sleep(1);  // a signal cuts a sleep short
+                }
+                _exit(0);
+            };
+            EXPECT_EXIT(run(), testing::KilledBySignal(signal),
+                        asked ? "^the sound device closed\n$" : "^$")
+                << signal;
+        }
     }
 }
 

@@ -62,8 +62,9 @@ OUTCOMES = ["plays on", "defined exit", "other exit", "crash", "library crash", 
             "wrong picture", "not reached"]
 FAILING = {"crash", "abort", "hang", "leak", "wrong picture"}
 HANG_SECONDS = 10.0
-# A scripted game's length on a quiet machine, for the number of sample runs that fit a budget.
-NOMINAL_RUN_SECONDS = 40.0
+# About a scripted game's length (its longer ending, 17 and 21 s), for the number of sample runs
+# that fit a budget: a set figure, so that timing never changes which runs a seed picks.
+NOMINAL_RUN_SECONDS = 21.0
 # The calls the event loop makes each time round: their counts are the program's heartbeat.
 HEARTBEAT = ("SDL_WaitEventTimeout", "SDL_PeepEvents")
 # Client points inside the title's entries, from the screen facts the build writes from the

@@ -2,9 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 
 #include "win32/host/host.h"
@@ -14,29 +15,17 @@ namespace {
 
 constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// How long the program has to wind down on its own: the rest of the second is the watcher's.
-constexpr long kWindDownNanoseconds = 800'000'000;
+// How long the program has to wind down once asked; the watcher has the rest of the second.
+constexpr auto kWindDown = std::chrono::milliseconds(800);
+// The alarm's: a program that was never even asked (a wait no signal cuts short) ends then.
+constexpr unsigned kAlarmSeconds = 1;
 
-// Shared with the handler: plain atomics and a semaphore, all it may touch.
+// Shared with the handlers: plain atomics and what they may call.
 std::atomic<int> cameSignal{0};
-std::atomic<sem_t*> watcherWake{nullptr};
 pthread_t waitingThread;
 std::array<struct sigaction, kEndingSignals.size()> previous{};
 std::array<bool, kEndingSignals.size()> taken{};
-
-void Caught(int signal) {
-    const int saved = errno;
-    int none = 0;
-    cameSignal.compare_exchange_strong(none, signal);
-    if (!pthread_equal(pthread_self(), waitingThread)) {
-        // Delivered to another thread (the sound's, say): the waiting thread's poll must see
-        // it too, to go round and hand the program its quit request.
-        pthread_kill(waitingThread, signal);
-    } else if (sem_t* wake = watcherWake.load()) {
-        sem_post(wake);
-    }
-    errno = saved;
-}
+struct sigaction previousAlarm {};
 
 [[noreturn]] void EndBy(int signal) {
     ::signal(signal, SIG_DFL);
@@ -45,7 +34,32 @@ void Caught(int signal) {
     sigaddset(&only, signal);
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);
-    _exit(128 + signal);  // the signal did not end it (blocked elsewhere): its status anyway
+    _exit(128 + signal);  // the signal did not end it: its status anyway
+}
+
+void Caught(int signal) {
+    const int saved = errno;
+    int none = 0;
+    if (cameSignal.compare_exchange_strong(none, signal)) {
+        alarm(kAlarmSeconds);
+    }
+    if (!pthread_equal(pthread_self(), waitingThread)) {
+        // Delivered to another thread (the sound's, say): the waiting thread's wait must be cut
+        // short too, so that it goes round and hands the program its request.
+        pthread_kill(waitingThread, signal);
+    }
+    errno = saved;
+}
+
+void AlarmCaught(int) {
+    EndBy(cameSignal != 0 ? cameSignal.load() : SIGTERM);
+}
+
+void Install(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -53,72 +67,66 @@ void Caught(int signal) {
 EndingSignals::EndingSignals() {
     cameSignal = 0;
     waitingThread = pthread_self();
-    sem_init(&wake_, 0, 0);
-    watcher_ = std::thread([this] { Watch(); });
-    watcherWake = &wake_;
+    sigaction(SIGALRM, nullptr, &previousAlarm);
+    Install(SIGALRM, AlarmCaught);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
         sigaction(kEndingSignals[i], nullptr, &previous[i]);
         taken[i] = previous[i].sa_handler != SIG_IGN;
         if (taken[i]) {
-            struct sigaction action {};
-            action.sa_handler = Caught;
-            sigemptyset(&action.sa_mask);
-            sigaction(kEndingSignals[i], &action, nullptr);
+            Install(kEndingSignals[i], Caught);
         }
     }
 }
 
 EndingSignals::~EndingSignals() {
+    alarm(0);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
         if (taken[i]) {
             sigaction(kEndingSignals[i], &previous[i], nullptr);
             taken[i] = false;
         }
     }
-    watcherWake = nullptr;
-    stopping_ = true;
-    sem_post(&wake_);
-    watcher_.join();
-    sem_destroy(&wake_);
-}
-
-void EndingSignals::BeforeEnd(std::function<void()> closing) {
-    const std::lock_guard lock(closingMutex_);
-    closing_ = std::move(closing);
+    sigaction(SIGALRM, &previousAlarm, nullptr);
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
+    if (watcher_.joinable()) {
+        watcher_.join();
+    }
 }
 
 int EndingSignals::Came() {
     return cameSignal;
 }
 
+void EndingSignals::RequestHandedOut() {
+    if (!watcher_.joinable()) {
+        watcher_ = std::thread([this] { Watch(); });
+    }
+}
+
+void EndingSignals::BeforeEnd(std::function<void()> closing) {
+    const std::lock_guard lock(mutex_);
+    closing_ = std::move(closing);
+}
+
 void EndingSignals::Watch() {
-    // The signals go to the other threads: this one may be the last left to end the process.
+    // The signals go to the program's thread, which may be winding down.
     sigset_t ending;
     sigemptyset(&ending);
     for (const int signal : kEndingSignals) {
         sigaddset(&ending, signal);
     }
+    sigaddset(&ending, SIGALRM);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-    while (sem_wait(&wake_) != 0 && errno == EINTR) {
-    }
-    if (stopping_) {
-        return;
-    }
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_nsec += kWindDownNanoseconds;
-    until.tv_sec += until.tv_nsec / 1'000'000'000;
-    until.tv_nsec %= 1'000'000'000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-    if (stopping_) {
+    std::unique_lock lock(mutex_);
+    if (stop_.wait_for(lock, kWindDown, [this] { return stopping_; })) {
         return;  // the program wound down in time: main() ends it by the signal
     }
-    {
-        const std::lock_guard lock(closingMutex_);
-        if (closing_) {
-            closing_();
-        }
+    if (closing_) {
+        closing_();
     }
     EndBy(cameSignal);
 }

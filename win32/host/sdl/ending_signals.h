@@ -1,15 +1,14 @@
 // SIGINT, SIGTERM and SIGHUP end the program within a second, whatever its event queue does.
 //
 // A signal asks the program to end the ordinary way first (the host hands the program a quit
-// request; the program winds down, the sound device is closed with the host); if the program
-// has not ended a little under a second after the signal, a watcher thread closes the sound
-// device and ends the process by that signal. Either way the process ends as the signal's
-// default would have ended it, so that whoever sent it sees the conventional status.
+// request; the program winds down, the sound device is closed with the host). If the program
+// has not ended a little under a second after the request, a watcher closes the sound device
+// and ends the process by that signal; if even the request was never handed out, an alarm ends
+// it at the second. Either way the process ends as the signal's default would have ended it,
+// so that whoever sent it sees the conventional status.
 #pragma once
 
-#include <semaphore.h>
-
-#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -27,19 +26,20 @@ public:
     EndingSignals(const EndingSignals&) = delete;
     EndingSignals& operator=(const EndingSignals&) = delete;
 
+    // The signal that came since the takeover, or 0.
+    static int Came();
+    // The program has been asked to end for it: the watcher starts (no thread runs before).
+    void RequestHandedOut();
     // Run by the watcher just before it ends the process (closing the sound device); set to
     // nothing while what it touches is going away.
     void BeforeEnd(std::function<void()> closing);
 
-    // The signal that came since the takeover, or 0.
-    static int Came();
-
 private:
     void Watch();
 
-    sem_t wake_;
-    std::atomic<bool> stopping_{false};
-    std::mutex closingMutex_;  // the watcher runs `closing_` while the host cannot clear it
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
     std::function<void()> closing_;
     std::thread watcher_;
 };

@@ -244,6 +244,7 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         if (endingSignals_ && sdl::EndingSignals::Came() != 0 && !quitHanded_) {
             // Whatever the queue holds (or fails to give): the program is asked to end.
             quitHanded_ = true;
+            endingSignals_->RequestHandedOut();
             InputEvent quit;
             quit.kind = InputEvent::Kind::QuitRequest;
             return quit;
