@@ -57,7 +57,23 @@ protected:
         }
         return std::nullopt;
     }
+    // A window, and a display connection of the host's own (a socket pair, as Wayland's), so
+    // that the host waits on it as on a real display; display_[1] is the display's end.
+    void WindowOnASocketDisplay() {
+        ASSERT_NE(host_->CreateSurface(SetupOf(40, 30)), 0u);
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, display_), 0);
+        host_->UseDisplaySocketForTesting(
+            win32::host::sdl::DisplaySocket::WaylandOnForTesting(display_[0]));
+    }
+    void TearDown() override {
+        for (const int end : display_) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
+    }
     std::unique_ptr<SdlHost> host_;
+    int display_[2] = {-1, -1};
 };
 
 // The main window at start-up: nothing could ever be seen, so the program ends, on one line
@@ -200,13 +216,7 @@ TEST_F(SdlFaultsTest, AScreenThatTakesNoFrameForFiveSecondsEndsTheProgram) {
 TEST_F(SdlFaultsTest, AnEventQueueThatKeepsFailingEndsTheProgram) {
     // In a process of its own from the start: the host's threads are its own there too.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const SurfaceId id = host_->CreateSurface(SetupOf(40, 30));
-    ASSERT_NE(id, 0u);
-    // A display connection of its own, so that the host waits on it as it does on X11.
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    host_->UseDisplaySocketForTesting(
-        win32::host::sdl::DisplaySocket::WaylandOnForTesting(ends[0]));
+    WindowOnASocketDisplay();
     testing::internal::CaptureStderr();
     failing_calls::Fail(Call::SdlPeepEvents, 3);
     for (int i = 0; i < 10; ++i) {
@@ -223,19 +233,12 @@ TEST_F(SdlFaultsTest, AnEventQueueThatKeepsFailingEndsTheProgram) {
     EXPECT_EXIT(deaf(), testing::ExitedWithCode(1),
                 "^korvel: the event queue cannot be read \\(SDL_PeepEvents: the event queue is "
                 "broken\\)\n$");
-    close(ends[0]);
-    close(ends[1]);
 }
 
 // SDL makes a quit request of a Wayland compositor that went away: the program ends as when
 // the X server goes, one line and exit code 1, not as if the person had asked to quit.
 TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
-    const SurfaceId id = host_->CreateSurface(SetupOf(40, 30));
-    ASSERT_NE(id, 0u);
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    host_->UseDisplaySocketForTesting(
-        win32::host::sdl::DisplaySocket::WaylandOnForTesting(ends[0]));
+    WindowOnASocketDisplay();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -248,7 +251,8 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
     } while (input && input->kind != InputEvent::Kind::QuitRequest);
     ASSERT_TRUE(input.has_value());
 
-    close(ends[1]);
+    close(display_[1]);
+    display_[1] = -1;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     auto wait = [&] {
         // The quit request handed out as the person's would be an end with code 0.
@@ -263,7 +267,6 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
     EXPECT_EXIT(wait(), testing::ExitedWithCode(1),
                 "^korvel: the connection to the Wayland display was lost \\(the compositor closed "
                 "the connection\\)\n$");
-    close(ends[0]);
 }
 
 }  // namespace
