@@ -30,6 +30,9 @@ ASAN = "==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n"
 LEAK_OURS = f"==7==ERROR: LeakSanitizer: detected memory leaks\n    #1 0x5 in Make {PROGRAM}+0x10\n"
 LEAK_THEIRS = f"==7==ERROR: LeakSanitizer: detected memory leaks\n    #1 0x5 in dlopen {LIBC}\n"
 OURS_ASSERT = f"korvel: {SOURCE_TREE}/win32/user/windows.cpp:40: Find: Assertion `id' failed.\n"
+BLIND = ("korvel: a frame could not be shown (SDL_UpdateWindowSurfaceRects: refused); it is "
+         "shown again whole at the next chance\nkorvel: no frame has reached the screen for 5 "
+         "seconds (SDL_UpdateWindowSurfaceRects: refused)\n")
 THEIRS_ASSERT = "korvel: ../../src/xcb_io.c:269: poll_for_event: Assertion `!xcb_xlib_x' failed.\n"
 
 # (what, stderr, exit code, keyword arguments, outcome, library)
@@ -62,7 +65,15 @@ CASES = [
     ("ended by the driver's SIGTERM", "", -signal.SIGTERM, {"ended_as_asked": True}, "plays on",
      None),
     ("one line and a failure code", "korvel: out of memory\n", 1, {}, "defined exit", None),
-    ("two lines", "korvel: a\nkorvel: b\n", 1, {}, "other exit", None),
+    ("its own lines, each once", "korvel: a\nkorvel: b\n", 1, {}, "defined exit", None),
+    ("a line told twice", "korvel: a\nkorvel: a\n", 1, {}, "other exit", None),
+    ("lines not its own", "korvel: a\nXIO: fatal error\n", 1, {}, "other exit", None),
+    ("a picture it said it could not show, then its end", BLIND, 1, {"wrong": True},
+     "defined exit", None),
+    ("a wrong picture, then an end that says nothing of it", "korvel: out of memory\n", 1,
+     {"wrong": True}, "wrong picture", None),
+    ("a wrong picture it said, but played on", BLIND.splitlines()[0] + "\n", 0,
+     {"wrong": True, "ended_as_asked": True}, "wrong picture", None),
     ("code 0 early", "", 0, {}, "other exit", None),
     ("no line, a failure code", "", 1, {}, "other exit", None),
     ("the fault never fired", "", 0, {"ended_as_asked": True, "fault_fired": False},

@@ -8,7 +8,10 @@ end either the Esc box answered "OK" or a crash and "quit" (odd and even k). Eac
 outcome:
 
   plays on       the script ran to its end, the program ended when asked
-  defined exit   the program ended early with a non-zero code and one line on stderr
+  defined exit   the program ended early with a non-zero code and one line on stderr (or only
+                 its own "korvel: " lines, each once: a frame it could not show, then its end
+                 when none has reached the screen for seconds; the pictures it said it could
+                 not show are then no wrong picture)
   other exit     it ended early otherwise (code 0, no line, several lines)
   crash          a signal other than SIGABRT, or a sanitizer's report of a memory error
   library crash  a crash signal in a library's own code (the shim's line "fault shim: signal N
@@ -238,6 +241,13 @@ def classify(text, code, program, hung=False, wrong=False, ended_as_asked=False,
     fault fired. Returns (outcome, the library a crash or assertion was in, whether a leak was
     only the libraries')."""
     lines = [line for line in text.splitlines() if line.strip()]
+    # Ended early on its own, saying why in its own voice: one line, or its lines each told
+    # once (a frame not shown, then the end when none has been shown for seconds).
+    defined = code is not None and code > 0 and not ended_as_asked and (
+        len(lines) == 1 or (lines and len(set(lines)) == len(lines) and
+                            all(line.startswith("korvel: ") for line in lines)))
+    # A picture the program said it could not show, before it ended for that: no surprise.
+    said_unshown = defined and any("a frame could not be shown" in line for line in lines)
     library = None
     library_leak = False
     if "LeakSanitizer" in text and not program_leaked(text, program):
@@ -258,11 +268,11 @@ def classify(text, code, program, hung=False, wrong=False, ended_as_asked=False,
         outcome = "library crash" if library else "crash"
     elif hung:
         outcome = "hang"
-    elif wrong:
+    elif wrong and not said_unshown:
         outcome = "wrong picture"
     elif ended_as_asked:
         outcome = "plays on"
-    elif code != 0 and len(lines) == 1:
+    elif defined:
         outcome = "defined exit"
     else:
         outcome = "other exit"
