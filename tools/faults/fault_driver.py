@@ -836,7 +836,8 @@ def job_name(result):
 
 def table(results, counts):
     rows = collections.OrderedDict()
-    for result in sorted(results, key=lambda r: (r["call"], r.get("mode", ONCE) != ONCE, r["k"])):
+    order = (lambda r: (r["call"], r.get("mode", ONCE) != ONCE, r["k"]))
+    for result in sorted(results, key=order):
         mode = result.get("mode", ONCE)
         row = rows.setdefault((result["call"], mode), {"ks": [], **{o: 0 for o in OUTCOMES},
                                                        "driver error": 0})
