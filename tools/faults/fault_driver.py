@@ -226,6 +226,10 @@ def library_assertion(report):
     by malloc, as libX11 does, stopped in its own code. None for the program's own assertions."""
     match = re.search(r": (\S+?):\d+: [^\n]*Assertion `.*' failed", report)
     if match is None:
+        # glibc's whole word for an assertion whose message it could not allocate: only where
+        # malloc keeps failing, which is the plain build's, whose own assertions are compiled out.
+        if re.search(r"^Unexpected error\.$", report, re.M):
+            return "an assertion glibc could not print (no memory)"
         return None
     path = match.group(1)
     if os.path.isabs(path) and os.path.realpath(path).startswith(SOURCE_TREE + os.sep):
@@ -234,11 +238,11 @@ def library_assertion(report):
 
 
 def classify(text, code, program, hung=False, wrong=False, ended_as_asked=False,
-             fault_fired=True):
+             fault_fired=True, persistent=False):
     """A run's outcome from what it left: its standard error `text`, its exit `code` (negative:
     the signal that ended it; None: never ended), whether it was `hung` (the driver ended it
-    with SIGKILL), showed a `wrong` picture, ended as the script asked, and whether the chosen
-    fault fired. Returns (outcome, the library a crash or assertion was in, whether a leak was
+    with SIGKILL), showed a `wrong` picture, ended as the script asked, whether the chosen
+    fault fired, and whether it fails from then on (`persistent`). Returns (outcome, the library a crash or assertion was in, whether a leak was
     only the libraries')."""
     lines = [line for line in text.splitlines() if line.strip()]
     # Ended early on its own, saying why in its own voice: one line, or its lines each told
@@ -246,8 +250,10 @@ def classify(text, code, program, hung=False, wrong=False, ended_as_asked=False,
     defined = code is not None and code > 0 and not ended_as_asked and (
         len(lines) == 1 or (lines and len(set(lines)) == len(lines) and
                             all(line.startswith("korvel: ") for line in lines)))
-    # A picture the program said it could not show, before it ended for that: no surprise.
-    said_unshown = defined and any("a frame could not be shown" in line for line in lines)
+    # A picture the program said it could not show, before it ended for that or while the call
+    # still failed for good (its end comes when none has been shown for seconds): no surprise.
+    said_unshown = (defined or persistent) and any(
+        "a frame could not be shown" in line for line in lines)
     library = None
     library_leak = False
     if "LeakSanitizer" in text and not program_leaked(text, program):
@@ -648,7 +654,8 @@ class Run:
         counts, fired = read_stats(self.stats)
         outcome, library, library_leak = classify(
             text, code, program=self.target["program"], hung=self.hung, wrong=bool(self.wrong),
-            ended_as_asked=script_done or asked_to_end, fault_fired=not self.call or fired)
+            ended_as_asked=script_done or asked_to_end, fault_fired=not self.call or fired,
+            persistent=self.mode == PERSISTENT)
         return {"call": self.call, "k": self.k, "mode": self.mode, "ending": self.ending,
                 "outcome": outcome,
                 "build": self.target["name"],
