@@ -18,14 +18,17 @@ HOURS ?= 10
 SEED ?= 1
 SOAK_TEST_HOURS ?= $(shell [ $(JOBS) -gt 2 ] && echo $(JOBS) || echo 2)
 # Fault injection (tools/faults/): "make faults" runs every (call, k) a scripted game reaches, at
-# most FAULTS_MAX_K per call spread over its range; "make test" a sample that fits
-# FAULTS_TEST_SECONDS of runs on one worker per core, four at least (after a fault-free game per
-# build and ending; two per core load a large machine until its desktops stall); FAULTS_SEED
-# picks another sample.
+# most FAULTS_MAX_K per call spread over its range, each call failing once at its k-th use and
+# again failing at every use from the k-th on; "make test" a sample that fits
+# FAULTS_TEST_SECONDS of runs (after a fault-free game per build and ending), the same list for
+# one FAULTS_SEED and number of workers, printed before the runs. FAULTS_WORKERS runs that many
+# games side by side: by default two per core for "make faults" and one per core, four at least,
+# for "make test" (two per core load a large machine until its desktops stall).
 FAULTS_MAX_K ?= 40
 FAULTS_TEST_SECONDS ?= 150
 FAULTS_SEED ?= 1
-FAULTS_TEST_WORKERS ?= $(shell [ $(JOBS) -gt 4 ] && echo $(JOBS) || echo 4)
+FAULTS_WORKERS ?=
+FAULTS_TEST_WORKERS = $(or $(FAULTS_WORKERS),$(shell [ $(JOBS) -gt 4 ] && echo $(JOBS) || echo 4))
 FAULTS_HEADLESS_TEST_MAX_K ?= 4
 
 # Only the game: no tests, no benchmarks, none of the test tools.
@@ -136,7 +139,8 @@ test-soak: build-asan
 	ASAN_OPTIONS=detect_leaks=1 ./build-asan/tests/soak/korvel_soak --hours $(SOAK_TEST_HOURS) \
 	  --workers $(JOBS) --base $(SEED) --demo-dir build-asan/soak-demos
 
-# One external call failing at its k-th use (the shim), a whole game played under Xvfb per run:
+# One external call failing at its k-th use, or at every use from it on (the shim), a whole game
+# played under Xvfb per run:
 # malloc on the plain build, every other call on the sanitizer build (leaks). Exit code 77: skip.
 FAULT_DRIVER = python3 tools/faults/fault_driver.py --program build/korvel \
   --shim build/tools/faults/libkorvel_faults.so --asan-program build-asan/korvel \
@@ -148,13 +152,16 @@ FAULT_HEADLESS = python3 tools/faults/fault_driver.py \
   --headless-shim build-asan/tools/faults/libkorvel_faults_no_malloc.so \
   --filter 'FlowTest.*:*DialogTest.*'
 faults: build build-asan
-	@$(FAULT_HEADLESS) --max-k $(FAULTS_MAX_K) --table build/faults-headless-table.md; headless=$$?; \
-	$(FAULT_DRIVER) --table build/faults-table.md --results build/faults-runs.jsonl; rc=$$?; \
+	@$(FAULT_HEADLESS) --max-k $(FAULTS_MAX_K) --workers $(or $(FAULTS_WORKERS),0) \
+	  --table build/faults-headless-table.md; headless=$$?; \
+	$(FAULT_DRIVER) --workers $(or $(FAULTS_WORKERS),0) --table build/faults-table.md \
+	  --results build/faults-runs.jsonl; rc=$$?; \
 	  if [ $$rc -eq 77 ]; then echo "faults: skipped"; else echo "tables: build/faults-table.md," \
 	  "build/faults-headless-table.md"; [ $$rc -eq 0 ] && exit $$headless; exit $$rc; fi
 
 test-faults: build build-asan
-	@$(FAULT_HEADLESS) --max-k $(FAULTS_HEADLESS_TEST_MAX_K) --table build/faults-headless-sample.md; \
+	@$(FAULT_HEADLESS) --max-k $(FAULTS_HEADLESS_TEST_MAX_K) --workers $(or $(FAULTS_WORKERS),0) \
+	  --table build/faults-headless-sample.md; \
 	headless=$$?; \
 	$(FAULT_DRIVER) --sample $(FAULTS_TEST_SECONDS) --seed $(FAULTS_SEED) --workers $(FAULTS_TEST_WORKERS) \
 	  --table build/faults-sample.md; rc=$$?; \

@@ -16,6 +16,7 @@ enum class Trouble {
     WindowNotMade,
     FrameNotShown,
     NoConverter,
+    ConversionFailed,
     FontLookupFailed,
     NoChineseFont,
     NoSerifFont,
@@ -27,7 +28,9 @@ enum class Trouble {
     PageNotOpened,
     PageOpenerFailed,
     DemoStopped,     // a watched replay drifted, was cut short or met damage
+    DemoRefused,     // a demo to replay could not be read
     DemoNotWritten,  // a write of the demo being recorded failed
+    NoGamepads,
     kCount,
 };
 

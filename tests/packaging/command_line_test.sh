@@ -46,6 +46,12 @@ run 2 --record /dev/full && check "'korvel --record /dev/full' names the reason"
 DEMO=$(mktemp -u)
 run 1 --record "$DEMO" && check "--record creates its file before the window opens" \
     test "$(head -c 12 "$DEMO")" = "KORVEL DEMO"
+# The program's one voice: one "korvel: " line for no display, when recording or replaying too.
+for args in "--record $DEMO" "--replay $DEMO"; do
+    # shellcheck disable=SC2086
+    run 1 $args && check "'korvel ${args%% *}' without a display: one 'korvel: ' line" \
+        test "$(wc -l <"$ERR")" = 1 -a "$(grep -c '^korvel: cannot open a display' "$ERR")" = 1
+done
 rm -f "$DEMO"
 # A good option and no display: the game starts, finds no desktop and says so (exit code 1).
 run 1 --scale 2 && check "--scale 2 goes on to the game" grep -q 'cannot open a display' "$ERR"

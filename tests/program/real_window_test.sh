@@ -119,4 +119,23 @@ if start_korvel "$WORK/audio2.raw"; then
     fi
 fi
 
+# --- A signal ---------------------------------------------------------------------------------
+# SIGTERM and SIGHUP end the program by the signal, as their default would (status 128 + N), in
+# well under the limit here. (SIGINT stays ignored in a script's background job.)
+
+for signal in TERM HUP; do
+    if start_korvel "$WORK/audio-$signal.raw"; then
+        wait_until 10 title_shown
+        kill -"$signal" "$KORVEL_PID"
+        wait_exit 3
+        expected=$((128 + $(kill -l "$signal")))
+        if [ "$EXIT_CODE" = "$expected" ]; then
+            pass "SIG$signal ends the program by the signal ($EXIT_CODE)"
+        else
+            fail "after SIG$signal: exit code $EXIT_CODE, not $expected"
+            [ "$EXIT_CODE" != timeout ] || kill -KILL "$KORVEL_PID"
+        fi
+    fi
+done
+
 finish

@@ -68,6 +68,15 @@ iconv_t __wrap_iconv_open(const char* to, const char* from) {
     return __real_iconv_open(to, from);
 }
 
+size_t __real_iconv(iconv_t cd, char** in, size_t* inLeft, char** out, size_t* outLeft);
+size_t __wrap_iconv(iconv_t cd, char** in, size_t* inLeft, char** out, size_t* outLeft) {
+    if (NextFails(Call::Iconv)) {
+        errno = EILSEQ;
+        return static_cast<size_t>(-1);
+    }
+    return __real_iconv(cd, in, inLeft, out, outLeft);
+}
+
 FcConfig* __real_FcInitLoadConfigAndFonts();
 FcConfig* __wrap_FcInitLoadConfigAndFonts() {
     return NextFails(Call::FcInitLoadConfigAndFonts) ? nullptr : __real_FcInitLoadConfigAndFonts();

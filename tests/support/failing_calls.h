@@ -10,6 +10,7 @@ namespace failing_calls {
 
 enum class Call {
     IconvOpen,
+    Iconv,
     FcInitLoadConfigAndFonts,
     FtOpenFace,
     FtLoadGlyph,
@@ -22,6 +23,7 @@ enum class Call {
     SdlConvertPixels,
     SdlGetWindowID,
     SdlGetCurrentVideoDriver,
+    SdlPeepEvents,
     kCount,
 };
 

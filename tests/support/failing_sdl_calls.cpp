@@ -68,4 +68,14 @@ const char* __wrap_SDL_GetCurrentVideoDriver() {
     return __real_SDL_GetCurrentVideoDriver();
 }
 
+int __real_SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType,
+                          Uint32 maxType);
+int __wrap_SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType,
+                          Uint32 maxType) {
+    if (NextFails(Call::SdlPeepEvents)) {
+        return SDL_SetError("the event queue is broken");
+    }
+    return __real_SDL_PeepEvents(events, count, action, minType, maxType);
+}
+
 }  // extern "C"

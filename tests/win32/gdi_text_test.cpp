@@ -366,33 +366,37 @@ TEST(GdiText, AGlyphThatFailedIsDrawnAtItsNextUse) {
     }
 }
 
-// The font lookup and the face: a fontconfig or FreeType call that failed once leaves that
-// text as boxes, and the next use finds and opens the font. In a process of its own, where no
-// lookup or face is kept yet.
+// The font lookup and the face: a fontconfig call that failed, or a face that failed to open
+// twice (the second try at once), leaves that text as boxes, and the next use finds and opens
+// the font. A face that opens at the second try draws its text and says nothing. In a process
+// of its own, where no lookup or face is kept yet.
 TEST(GdiText, AFailedFontLookupOrFaceIsTriedAgainAtTheNextUse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         Call call;
+        int failures;
+        bool boxesFirst;
         const char* said;
     } cases[] = {
-        {Call::FcInitLoadConfigAndFonts,
+        {Call::FcInitLoadConfigAndFonts, 1, true,
          "^korvel: fontconfig could not look up a font \\(FcInitLoadConfigAndFonts failed\\); "
          "text is drawn as boxes until it can\n$"},
-        {Call::FtOpenFace,
+        {Call::FtOpenFace, 2, true,
          "^korvel: the font file [^\n]+ could not be opened \\(FT_Open_Face: FreeType error "
-         "64\\); text is drawn as boxes\n$"},
+         "64\\); text is drawn as boxes until it opens\n$"},
+        {Call::FtOpenFace, 1, false, "^$"},
     };
     for (const auto& c : cases) {
         auto run = [&] {
-            failing_calls::Fail(c.call);
+            failing_calls::Fail(c.call, c.failures);
             LOGFONTA request{};
             request.lfHeight = 30;
             request.lfWeight = FW_NORMAL;
             const bool boxes = win32::gdi::RealiseFont(request)->Boxes();
             const bool font = !win32::gdi::RealiseFont(request)->Boxes();
-            _exit(boxes && font ? 0 : 3);
+            _exit(boxes == c.boxesFirst && font ? 0 : 3);
         };
-        EXPECT_EXIT(run(), testing::ExitedWithCode(0), c.said);
+        EXPECT_EXIT(run(), testing::ExitedWithCode(0), c.said) << c.failures;
     }
 }
 
@@ -404,7 +408,7 @@ TEST(GdiText, MetricsOfAFontThatFailedAreTheBoxesOwn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Call call : {Call::FcInitLoadConfigAndFonts, Call::FtOpenFace}) {
         auto run = [&] {
-            failing_calls::Fail(call);
+            failing_calls::Fail(call, 2);  // a face is tried twice
             FontDC target(30, 0);
             TEXTMETRICA tm{};
             const bool got = GetTextMetricsA(target.dc, &tm);

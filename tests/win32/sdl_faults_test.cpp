@@ -39,7 +39,23 @@ protected:
         }
         return std::nullopt;
     }
+    // A window, and a display connection of the host's own (a socket pair, as Wayland's), so
+    // that the host waits on it as on a real display; display_[1] is the display's end.
+    void WindowOnASocketDisplay() {
+        ASSERT_NE(host_->CreateSurface(SetupOf(40, 30)), 0u);
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, display_), 0);
+        host_->UseDisplaySocketForTesting(
+            win32::host::sdl::DisplaySocket::WaylandOnForTesting(display_[0]));
+    }
+    void TearDown() override {
+        for (const int end : display_) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
+    }
     std::unique_ptr<SdlHost> host_;
+    int display_[2] = {-1, -1};
 };
 
 // The main window at start-up: nothing could ever be seen, so the program ends, on one line
@@ -153,15 +169,58 @@ TEST_F(SdlFaultsTest, AFrameThatKeepsFailingIsSaidOnce) {
     EXPECT_FALSE(ExposedWithin(id, 200 * kMillisecond).has_value()) << "shown: no more tries";
 }
 
+// A display that takes no frame for five seconds, however often it is tried: nobody can see
+// the game, which ends with one line past the one that said it would be shown again.
+TEST_F(SdlFaultsTest, AScreenThatTakesNoFrameForFiveSecondsEndsTheProgram) {
+    // In a process of its own from the start: the host's threads are its own there too.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SurfaceId id = host_->CreateSurface(SetupOf(40, 30));
+    ASSERT_NE(id, 0u);
+    host_->ShowSurface(id, true);
+    Surface pixels(40, 30, 0x102030);
+    auto blind = [&] {
+        failing_calls::Fail(Call::SdlUpdateWindowSurfaceRects, 1000000);
+        for (const Time end = host_->Now() + 10000 * kMillisecond; host_->Now() < end;) {
+            host_->Present(id, pixels, RECT{0, 0, 40, 30});
+            ExposedWithin(id, 200 * kMillisecond);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(blind(), testing::ExitedWithCode(1),
+                "^korvel: a frame could not be shown \\(SDL_UpdateWindowSurfaceRects: the display "
+                "refused the image\\); it is shown again whole at the next chance\n"
+                "korvel: no frame has reached the screen for 5 seconds "
+                "\\(SDL_UpdateWindowSurfaceRects: the display refused the image\\)\n$");
+}
+
+// SDL's queue failing on every read: no input, not even a close request, could come, so the
+// program ends with one line; a read that fails now and then is only a quiet round.
+TEST_F(SdlFaultsTest, AnEventQueueThatKeepsFailingEndsTheProgram) {
+    // In a process of its own from the start: the host's threads are its own there too.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WindowOnASocketDisplay();
+    testing::internal::CaptureStderr();
+    failing_calls::Fail(Call::SdlPeepEvents, 3);
+    for (int i = 0; i < 10; ++i) {
+        host_->WaitForInput(host_->Now() + 20 * kMillisecond);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    auto deaf = [&] {
+        failing_calls::Fail(Call::SdlPeepEvents, 1000000);
+        for (const Time end = host_->Now() + 10000 * kMillisecond; host_->Now() < end;) {
+            host_->WaitForInput(end);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(deaf(), testing::ExitedWithCode(1),
+                "^korvel: the event queue cannot be read \\(SDL_PeepEvents: the event queue is "
+                "broken\\)\n$");
+}
+
 // SDL makes a quit request of a Wayland compositor that went away: the program ends as when
 // the X server goes, one line and exit code 1, not as if the person had asked to quit.
 TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
-    const SurfaceId id = host_->CreateSurface(SetupOf(40, 30));
-    ASSERT_NE(id, 0u);
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    host_->UseDisplaySocketForTesting(
-        win32::host::sdl::DisplaySocket::WaylandOnForTesting(ends[0]));
+    WindowOnASocketDisplay();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -174,7 +233,8 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
     } while (input && input->kind != InputEvent::Kind::QuitRequest);
     ASSERT_TRUE(input.has_value());
 
-    close(ends[1]);
+    close(display_[1]);
+    display_[1] = -1;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     auto wait = [&] {
         // The quit request handed out as the person's would be an end with code 0.
@@ -189,7 +249,6 @@ TEST_F(SdlFaultsTest, ALostWaylandCompositorEndsTheProgramWithOneLine) {
     EXPECT_EXIT(wait(), testing::ExitedWithCode(1),
                 "^korvel: the connection to the Wayland display was lost \\(the compositor closed "
                 "the connection\\)\n$");
-    close(ends[0]);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Fault injection over a whole scripted game: for each (call, k) the program is started under
-the fault shim (libkorvel_faults.so) with that call failing at its k-th use, on an Xvfb with
+the fault shim (libkorvel_faults.so) with that call failing at its k-th use (mode "once") or at
+every use from the k-th on (mode "from"), on an Xvfb with
 openbox of its own, and played as a player would: the title, the web-page entry, the start,
 steering, the Esc box answered "cancel", a crash, "play again", a crash, "main menu", and at the
 end either the Esc box answered "OK" or a crash and "quit" (odd and even k). Each run gets one
 outcome:
 
   plays on       the script ran to its end, the program ended when asked
-  defined exit   the program ended early with a non-zero code and one line on stderr
+  defined exit   the program ended early with a non-zero code and one line on stderr (or only
+                 its own "korvel: " lines, each once: a frame it could not show, then its end
+                 when none has reached the screen for seconds; the pictures it said it could
+                 not show are then no wrong picture)
   other exit     it ended early otherwise (code 0, no line, several lines)
   crash          a signal other than SIGABRT, or a sanitizer's report of a memory error
   library crash  a crash signal in a library's own code (the shim's line "fault shim: signal N
@@ -24,12 +28,16 @@ outcome:
 
     fault_driver.py --program build/korvel --shim build/tools/faults/libkorvel_faults.so \
         [--sample SECONDS] [--workers N] [--table FILE] [--calls NAME,...] [--max-k N]
+        [--modes once,from] [--seed N] [--one CALL:K[+][:esc|quit]]
 
-Without --sample every (call, k) that the fault-free games reach is run (k from 1 to the count
-of the call in a fault-free game; above --max-k, an even spread of --max-k values). With
---sample, a spread that fits SECONDS on the workers: every call gets its turn in rotation,
-its k taken from its range in a seeded order (--seed). Exit code 1 when any run
-crashed, aborted, hung, leaked or showed a wrong picture.
+Without --sample every (call, k) that the fault-free games reach is run in each mode (k from 1
+to the count of the call in a fault-free game; above --max-k, an even spread of --max-k values).
+With --sample, as many runs as fit SECONDS on the workers at --seconds-per-run each, chosen by
+the seed alone (--seed), never by a count measured in a run, and printed before the runs: every
+call the shim knows gets its turn in rotation, its k from a fixed ladder (small ones more
+often), its mode and ending seeded too; a sampled run the fault-free games show cannot be
+reached is counted "not reached" without being run. Exit code 1 when any run crashed, aborted,
+hung, leaked or showed a wrong picture.
 """
 import argparse
 import collections
@@ -51,10 +59,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdisplay  # noqa: E402
 
 SCREEN_W, SCREEN_H = 1024, 768
+# How the chosen call fails: at its k-th use only, or at every use from the k-th on.
+ONCE, PERSISTENT = "once", "from"
 OUTCOMES = ["plays on", "defined exit", "other exit", "crash", "library crash", "abort", "hang", "leak",
             "wrong picture", "not reached"]
 FAILING = {"crash", "abort", "hang", "leak", "wrong picture"}
 HANG_SECONDS = 10.0
+# About a scripted game's length (its longer ending, 17 and 21 s), for the number of sample runs
+# that fit a budget: a set figure, so that timing never changes which runs a seed picks.
+NOMINAL_RUN_SECONDS = 21.0
 # The calls the event loop makes each time round: their counts are the program's heartbeat.
 HEARTBEAT = ("SDL_WaitEventTimeout", "SDL_PeepEvents")
 # Client points inside the title's entries, from the screen facts the build writes from the
@@ -75,6 +88,7 @@ def read_screen_facts(path):
 # --- The shim's statistics file --------------------------------------------------------------
 
 STATS_MAGIC = 0x4b464c54
+STATS_HEADER = struct.Struct("<IIiIQQ")
 RECORD = struct.Struct("48sQ")
 
 
@@ -85,14 +99,14 @@ def read_stats(path):
             data = f.read()
     except OSError:
         return {}, False
-    if len(data) < 24:
+    if len(data) < STATS_HEADER.size:
         return {}, False
-    magic, calls, _failing, fired, _use = struct.unpack_from("<IIiIQ", data, 0)
+    magic, calls, _failing, fired, _use, _persistent = STATS_HEADER.unpack_from(data, 0)
     if magic != STATS_MAGIC:
         return {}, False
     counts = {}
     for i in range(calls):
-        name, count = RECORD.unpack_from(data, 24 + i * RECORD.size)
+        name, count = RECORD.unpack_from(data, STATS_HEADER.size + i * RECORD.size)
         counts[name.split(b"\0")[0].decode()] = count
     return counts, bool(fired)
 
@@ -212,6 +226,10 @@ def library_assertion(report):
     by malloc, as libX11 does, stopped in its own code. None for the program's own assertions."""
     match = re.search(r": (\S+?):\d+: [^\n]*Assertion `.*' failed", report)
     if match is None:
+        # glibc's whole word for an assertion whose message it could not allocate: only where
+        # malloc keeps failing, which is the plain build's, whose own assertions are compiled out.
+        if re.search(r"^Unexpected error\.$", report, re.M):
+            return "an assertion glibc could not print (no memory)"
         return None
     path = match.group(1)
     if os.path.isabs(path) and os.path.realpath(path).startswith(SOURCE_TREE + os.sep):
@@ -219,14 +237,64 @@ def library_assertion(report):
     return "an assertion in " + path
 
 
+def classify(text, code, program, hung=False, wrong=False, ended_as_asked=False,
+             fault_fired=True, persistent=False):
+    """A run's outcome from what it left: its standard error `text`, its exit `code` (negative:
+    the signal that ended it; None: never ended), whether it was `hung` (the driver ended it
+    with SIGKILL), showed a `wrong` picture, ended as the script asked, whether the chosen
+    fault fired, and whether it fails from then on (`persistent`). Returns (outcome, the library a crash or assertion was in, whether a leak was
+    only the libraries')."""
+    lines = [line for line in text.splitlines() if line.strip()]
+    # Ended early on its own, saying why in its own voice: one line, or its lines each told
+    # once (a frame not shown, then the end when none has been shown for seconds).
+    defined = code is not None and code > 0 and not ended_as_asked and (
+        len(lines) == 1 or (lines and len(set(lines)) == len(lines) and
+                            all(line.startswith("korvel: ") for line in lines)))
+    # A picture the program said it could not show, before it ended for that or while the call
+    # still failed for good (its end comes when none has been shown for seconds): no surprise.
+    said_unshown = (defined or persistent) and any(
+        "a frame could not be shown" in line for line in lines)
+    library = None
+    library_leak = False
+    if "LeakSanitizer" in text and not program_leaked(text, program):
+        # Every stack inside the libraries (Mesa's dlclosed driver, say): not the program's.
+        library_leak = True
+    if "LeakSanitizer" in text and not library_leak:
+        outcome = "leak"
+    elif code == -signal.SIGABRT and library_assertion(text):
+        library = library_assertion(text)
+        outcome = "library crash"
+    elif "terminate called" in text or code == -signal.SIGABRT:
+        outcome = "abort"
+    elif "ERROR: AddressSanitizer" in text or "runtime error:" in text:
+        outcome = "crash"
+    elif code is not None and code < 0 and code != -signal.SIGTERM and \
+            not (hung and code == -signal.SIGKILL):  # the driver's own SIGKILL: a hang
+        library = library_crashed_in(text, program)
+        outcome = "library crash" if library else "crash"
+    elif hung:
+        outcome = "hang"
+    elif wrong and not said_unshown:
+        outcome = "wrong picture"
+    elif ended_as_asked:
+        outcome = "plays on"
+    elif defined:
+        outcome = "defined exit"
+    else:
+        outcome = "other exit"
+    if not fault_fired and outcome in ("plays on", "other exit"):
+        outcome = "not reached"
+    return outcome, library, library_leak
+
+
 class Ended(Exception):
     """The program ended (or hung) mid-script."""
 
 
 class Run:
-    def __init__(self, desktop, target, call, k, ending):
+    def __init__(self, desktop, target, call, k, mode, ending):
         self.desktop, self.x = desktop, desktop.x
-        self.target, self.call, self.k, self.ending = target, call, k, ending
+        self.target, self.call, self.k, self.mode, self.ending = target, call, k, mode, ending
         self.work = tempfile.mkdtemp(prefix="run.", dir=desktop.work)
         self.stats = os.path.join(self.work, "stats")
         self.dumps = os.path.join(self.work, "dumps")
@@ -263,7 +331,7 @@ class Run:
             "LSAN_OPTIONS": "print_suppressions=0",
         })
         if self.call:
-            env["KORVEL_FAULT"] = f"{self.call}:{self.k}"
+            env["KORVEL_FAULT"] = fault_setting(self.call, self.k, self.mode)
         self.stderr = open(os.path.join(self.work, "stderr"), "wb")
         self.process = subprocess.Popen([self.target["program"]], env=env, cwd=self.work,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr,
@@ -584,37 +652,12 @@ class Run:
         lines = [line for line in text.splitlines() if line.strip()]
         code = self.process.returncode
         counts, fired = read_stats(self.stats)
-        library = None
-        library_leak = False
-        if "LeakSanitizer" in text and not program_leaked(text, self.target["program"]):
-            # Every stack inside the libraries (Mesa's dlclosed driver, say): not the program's.
-            library_leak = True
-        if "LeakSanitizer" in text and not library_leak:
-            outcome = "leak"
-        elif code == -signal.SIGABRT and library_assertion(text):
-            library = library_assertion(text)
-            outcome = "library crash"
-        elif "terminate called" in text or code == -signal.SIGABRT:
-            outcome = "abort"
-        elif "ERROR: AddressSanitizer" in text or "runtime error:" in text:
-            outcome = "crash"
-        elif code is not None and code < 0 and code != -signal.SIGTERM and \
-                not (self.hung and code == -signal.SIGKILL):  # the driver's own SIGKILL: a hang
-            library = library_crashed_in(text, self.target["program"])
-            outcome = "library crash" if library else "crash"
-        elif self.hung:
-            outcome = "hang"
-        elif self.wrong:
-            outcome = "wrong picture"
-        elif script_done or asked_to_end:
-            outcome = "plays on"
-        elif code != 0 and len(lines) == 1:
-            outcome = "defined exit"
-        else:
-            outcome = "other exit"
-        if self.call and not fired and outcome in ("plays on", "other exit"):
-            outcome = "not reached"
-        return {"call": self.call, "k": self.k, "ending": self.ending, "outcome": outcome,
+        outcome, library, library_leak = classify(
+            text, code, program=self.target["program"], hung=self.hung, wrong=bool(self.wrong),
+            ended_as_asked=script_done or asked_to_end, fault_fired=not self.call or fired,
+            persistent=self.mode == PERSISTENT)
+        return {"call": self.call, "k": self.k, "mode": self.mode, "ending": self.ending,
+                "outcome": outcome,
                 "build": self.target["name"],
                 "code": code, "stderr": lines if os.environ.get("FAULT_DRIVER_DEBUG") else lines[:6], "steps": self.steps if os.environ.get("FAULT_DRIVER_DEBUG") else self.steps[-1:],
                 "wrong": self.wrong, "counts": counts, "fired": fired,
@@ -657,12 +700,12 @@ def _worker_start(options, work):
 
 
 def _worker_run(job):
-    target, call, k, ending = job
+    target, call, k, mode, ending = job
     started = time.monotonic()
     try:
-        result = Run(_desktop, _options.targets[target], call, k, ending).play()
+        result = Run(_desktop, _options.targets[target], call, k, mode, ending).play()
     except Exception as error:  # the driver's own trouble: said, never taken for an outcome
-        result = {"call": call, "k": k, "ending": ending, "outcome": "driver error",
+        result = {"call": call, "k": k, "mode": mode, "ending": ending, "outcome": "driver error",
                   "build": _options.targets[target]["name"], "stderr": [repr(error)],
                   "counts": {}}
     result["seconds"] = time.monotonic() - started
@@ -678,7 +721,7 @@ def run_jobs(jobs, options, work, progress=True):
             results.append(result)
             if progress:
                 detail = f" {result['stderr'][:1]}" if result["outcome"] != "plays on" else ""
-                print(f"[{len(results)}/{len(jobs)}] {result['call'] or 'no fault'}:{result['k']} "
+                print(f"[{len(results)}/{len(jobs)}] {job_name(result)} "
                       f"{result['ending']}: {result['outcome']} ({result['seconds']:.0f} s)"
                       f"{detail}", flush=True)
     finally:
@@ -700,14 +743,14 @@ def reference_counts(options, work, games=2):
     """{call: (target, largest count)}: each call's uses in fault-free games (both endings,
     `games` of each), on the build that runs it: malloc on the plain build (the sanitizer's allocator
     is not to be interposed), the rest on the sanitizer build when there is one."""
-    jobs = [(t, None, 0, ending) for t in range(len(options.targets))
+    jobs = [(t, None, 0, ONCE, ending) for t in range(len(options.targets))
             for ending in ("esc", "quit") for _ in range(games)]
     results = run_jobs(jobs, options, work, progress=False)
     names = [t["name"] for t in options.targets]
     for _ in range(2):
         # A game that did not play through is tried again (a loaded machine); a third time,
         # and it is the program's fault.
-        again = [(names.index(r["build"]), None, 0, r["ending"]) for r in results
+        again = [(names.index(r["build"]), None, 0, ONCE, r["ending"]) for r in results
                  if r["outcome"] != "plays on"]
         if not again:
             break
@@ -727,63 +770,101 @@ def reference_counts(options, work, games=2):
 
 
 def all_jobs(counts, options):
+    """Every call reached, k spread over its range, in both modes."""
     jobs = []
     for call in sorted(counts):
         target, count = counts[call]
         if options.calls and call not in options.calls:
             continue
-        for k in spread(count, options.max_k):
-            jobs.append((target, call, k, "esc" if k % 2 else "quit"))
+        for mode in options.modes:
+            for k in spread(count, options.max_k):
+                jobs.append((target, call, k, mode, "esc" if k % 2 else "quit"))
     return jobs
 
 
-def sample_jobs(counts, options, seconds_per_run):
-    """A spread that fits the budget: rounds over every call reached (in a seeded order), each
-    round one k per call, taken from its range in a seeded order."""
-    budget = max(1, int(options.sample * options.workers / seconds_per_run))
+def shim_calls():
+    """Every call the shim can make fail, as fault_calls.h lists them, then malloc and new."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fault_calls.h")) as f:
+        names = re.findall(r"^FAULT_CALL\([^,]+,\s*(\w+)", f.read(), re.M)
+    return names + ["malloc", "operator_new"]
+
+
+# The k a sample draws from: the same for every call, small ones first (a call made three times
+# a game has only those), and never a count measured in a run, which moves with timing.
+LADDER = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 256, 512, 1024, 4096, 16384,
+          65536, 262144, 1048576]
+
+
+def sample_jobs(options, runs):
+    """`runs` (call, k, mode, ending), the seed's alone: rounds over every call the shim knows
+    (in a seeded order), one pick per call a round, its k from LADDER (small more often), its
+    mode and ending seeded too."""
     rng = random.Random(options.seed)
-    queues = {}
-    for call in sorted(counts):
-        target, count = counts[call]
-        if count == 0 or (options.calls and call not in options.calls):
-            continue
-        ks = spread(count, options.max_k)
-        rng.shuffle(ks)
-        queues[call] = ks
+    calls = [c for c in shim_calls() if not options.calls or c in options.calls]
+    targets = {c: next((i for i, t in enumerate(options.targets) if t["calls"](c)), None)
+               for c in calls}
+    calls = [c for c in calls if targets[c] is not None]
+    rng.shuffle(calls)
+    picked = {c: set() for c in calls}
     jobs = []
-    order = sorted(queues)
-    rng.shuffle(order)
-    while len(jobs) < budget and any(queues.values()):
-        for call in order:
-            if queues[call] and len(jobs) < budget:
-                k = queues[call].pop(0)
-                jobs.append((counts[call][0], call, k, "esc" if k % 2 else "quit"))
+    while len(jobs) < runs and calls:
+        for call in calls:
+            if len(jobs) >= runs:
+                break
+            for _ in range(20):  # a pair not drawn yet for this call
+                k = LADDER[min(int(rng.expovariate(0.4)), len(LADDER) - 1)]
+                mode = rng.choice(options.modes)
+                if (k, mode) not in picked[call]:
+                    break
+            picked[call].add((k, mode))
+            jobs.append((targets[call], call, k, mode, rng.choice(["esc", "quit"])))
     return jobs
+
+
+def beyond_reach(job, counts):
+    """A sampled job the fault-free games show it cannot reach: the call was never made, or
+    made far fewer times than k. Said so without a run."""
+    _, call, k, _, _ = job
+    count = counts.get(call, (0, 0))[1]
+    return count == 0 or k > 2 * count + 10
+
+
+def fault_setting(call, k, mode):
+    """KORVEL_FAULT for the shim: CALL:K (that use fails) or CALL:K+ (every use from it on)."""
+    return f"{call}:{k}{'+' if mode == PERSISTENT else ''}"
+
+
+def job_name(result):
+    return fault_setting(result["call"], result["k"], result.get("mode", ONCE)) \
+        if result["call"] else "no fault"
 
 
 # --- The table --------------------------------------------------------------------------------
 
 def table(results, counts):
     rows = collections.OrderedDict()
-    for result in sorted(results, key=lambda r: (r["call"], r["k"])):
-        row = rows.setdefault(result["call"], {"ks": [], **{o: 0 for o in OUTCOMES},
-                                               "driver error": 0})
+    order = (lambda r: (r["call"], r.get("mode", ONCE) != ONCE, r["k"]))
+    for result in sorted(results, key=order):
+        mode = result.get("mode", ONCE)
+        row = rows.setdefault((result["call"], mode), {"ks": [], **{o: 0 for o in OUTCOMES},
+                                                       "driver error": 0})
         row["ks"].append(result["k"])
         row["build"] = result.get("build", "")
         row[result["outcome"]] = row.get(result["outcome"], 0) + 1
-    heads = ["call", "build", "k range", "runs"] + OUTCOMES
+    heads = ["call", "fails", "build", "k range", "runs"] + OUTCOMES
     lines = ["| " + " | ".join(heads) + " |", "|" + "---|" * len(heads)]
     totals = collections.Counter()
-    for call, row in rows.items():
+    for (call, mode), row in rows.items():
         ks = row["ks"]
         reach = counts.get(call, (0, 0))[1]
-        cells = [call, row["build"], f"{min(ks)}-{max(ks)} of {reach}", str(len(ks))]
+        cells = [call, "at k" if mode == ONCE else "from k on", row["build"],
+                 f"{min(ks)}-{max(ks)} of {reach}", str(len(ks))]
         cells += [str(row[o]) if row[o] else "" for o in OUTCOMES]
         lines.append("| " + " | ".join(cells) + " |")
         totals["runs"] += len(ks)
         for o in OUTCOMES:
             totals[o] += row[o]
-    lines.append("| all | | | " + str(totals["runs"]) + " | " +
+    lines.append("| all | | | | " + str(totals["runs"]) + " | " +
                  " | ".join(str(totals[o]) for o in OUTCOMES) + " |")
     return "\n".join(lines)
 
@@ -796,7 +877,7 @@ def table(results, counts):
 # crash, abort, hang (60 s) or leak.
 
 def headless_run(job):
-    binary, shim, test_filter, call, k = job
+    binary, shim, test_filter, call, k, mode = job
     with tempfile.TemporaryDirectory(prefix="headless.") as work:
         stats = os.path.join(work, "stats")
         env = dict(os.environ, LD_PRELOAD=shim, KORVEL_FAULT_STATS=stats,
@@ -804,7 +885,7 @@ def headless_run(job):
                    LSAN_OPTIONS="print_suppressions=0", UBSAN_OPTIONS="exitcode=86")
         env.pop("DISPLAY", None)
         if call:
-            env["KORVEL_FAULT"] = f"{call}:{k}"
+            env["KORVEL_FAULT"] = fault_setting(call, k, mode)
         try:
             done = subprocess.run([binary, f"--gtest_filter={test_filter}"], env=env, cwd=work,
                                   capture_output=True, timeout=60)
@@ -825,31 +906,33 @@ def headless_run(job):
         outcome = "not reached"
     else:
         outcome = "plays on"  # the test binary ran to its own end
-    return {"call": call, "k": k, "ending": "headless", "outcome": outcome, "build": "headless",
+    return {"call": call, "k": k, "mode": mode, "ending": "headless", "outcome": outcome,
+            "build": "headless",
             "code": code, "stderr": [l for l in text.splitlines() if "ERROR" in l][:2],
             "counts": counts}
 
 
 def run_headless(options):
     binary, shim = os.path.abspath(options.headless), os.path.abspath(options.headless_shim)
-    reference = headless_run((binary, shim, options.filter, None, 0))
+    reference = headless_run((binary, shim, options.filter, None, 0, ONCE))
     if reference["outcome"] != "plays on" or reference["code"] != 0:
         sys.exit(f"fault_driver: the headless tests fail without a fault: {reference}")
     # malloc and operator new are left to the real program's runs: here the test binary's own
     # harness (gtest) allocates through them too, and would take most failures.
     counts = {name: (0, count) for name, count in reference["counts"].items()
               if count and not name.startswith("SDL_") and name not in ("malloc", "operator_new")}
-    jobs = [(binary, shim, options.filter, call, k) for _, call, k, _ in all_jobs(counts, options)]
+    jobs = [(binary, shim, options.filter, call, k, mode)
+            for _, call, k, mode, _ in all_jobs(counts, options)]
     with multiprocessing.Pool(options.workers) as pool:
         results = pool.map(headless_run, jobs)
     text = table(results, counts)
     failing = [r for r in results if r["outcome"] in FAILING]
-    text += "\n\n" + "\n".join(f"  {r['call']}:{r['k']}: {r['outcome']} {r['stderr']}"
+    text += "\n\n" + "\n".join(f"  {job_name(r)}: {r['outcome']} {r['stderr']}"
                                 for r in failing)
     library = [r for r in results if r.get("library leak")]
     if library:
         text += "\n\nLeaks only inside the libraries (not counted):\n" + "\n".join(
-            f"  {r['call']}:{r['k']} ({r['build']})" for r in library)
+            f"  {job_name(r)} ({r['build']})" for r in library)
     print(text)
     if options.table:
         with open(options.table, "w") as f:
@@ -859,12 +942,14 @@ def run_headless(options):
 
 def run_one(options, work):
     call, k, *ending = options.one.split(":")
+    mode = PERSISTENT if k.endswith("+") else ONCE
+    k = k.rstrip("+")
     target = next(i for i, t in enumerate(options.targets) if t["calls"](call)) if call else 0
     for t in options.targets:
         t["keep"] = OUTCOMES
     os.environ["FAULT_DRIVER_DEBUG"] = "1"
     _worker_start(options, work)
-    result = _worker_run((target, call or None, int(k), ending[0] if ending else "esc"))
+    result = _worker_run((target, call or None, int(k), mode, ending[0] if ending else "esc"))
     result.pop("counts", None)
     print(json.dumps(result, ensure_ascii=False, indent=1))
     return 1 if result["outcome"] in FAILING else 0
@@ -880,8 +965,9 @@ def main():
                         help="parallel runs, each on its own Xvfb (default: from nproc)")
     parser.add_argument("--sample", type=float, default=0,
                         help="seconds: run a spread sample that fits them")
-    parser.add_argument("--seconds-per-run", type=float, default=0,
-                        help="for --sample: a run's length (default: measured)")
+    parser.add_argument("--seconds-per-run", type=float, default=NOMINAL_RUN_SECONDS,
+                        help="for --sample: a run's length, for the number of runs that fit "
+                        "(a set figure, not measured: the seed alone picks the sample)")
     parser.add_argument("--max-k", type=int, default=40,
                         help="at most this many k per call, spread over its range")
     parser.add_argument("--calls", default="", help="only these calls (comma-separated)")
@@ -890,7 +976,10 @@ def main():
                         help="a headless test binary instead of the real window")
     parser.add_argument("--headless-shim", help="the shim for it (malloc: the plain one)")
     parser.add_argument("--filter", default="FlowTest.*", help="its gtest filter")
-    parser.add_argument("--one", metavar="CALL:K[:esc|quit]",
+    parser.add_argument("--modes", default=f"{ONCE},{PERSISTENT}",
+                        help="how the call fails: once (at its k-th use), from (every use "
+                        "from the k-th on), or both (comma-separated)")
+    parser.add_argument("--one", metavar="CALL:K[+][:esc|quit]",
                         help="one run, its folder kept, everything about it printed")
     parser.add_argument("--table", help="write the table here too")
     parser.add_argument("--results", help="write every run's result here (JSON lines)")
@@ -898,6 +987,9 @@ def main():
                         help="keep the folders of failing runs (and of these outcomes)")
     options = parser.parse_args()
     options.calls = [c for c in options.calls.split(",") if c]
+    options.modes = [m for m in options.modes.split(",") if m]
+    if not options.modes or set(options.modes) - {ONCE, PERSISTENT}:
+        parser.error(f"--modes takes {ONCE} and {PERSISTENT}")
     if options.workers <= 0:
         # A run mostly waits on the game's timers: two per core keep the cores busy.
         options.workers = max(2, 2 * len(os.sched_getaffinity(0)))
@@ -938,18 +1030,27 @@ def main():
         return run_one(options, work)
     began = time.monotonic()
     try:
+        if options.sample:
+            # The list comes first, from the seed and the budget alone: the same every time.
+            runs = max(1, int(options.sample * options.workers / options.seconds_per_run))
+            jobs = sample_jobs(options, runs)
+            print(f"fault_driver: the sample of seed {options.seed}, {len(jobs)} runs: " +
+                  " ".join(f"{fault_setting(c, k, m)}:{e}" for _, c, k, m, e in jobs), flush=True)
         counts = reference_counts(options, work, 1 if options.sample else 2)
         reference_seconds = time.monotonic() - began
+        skipped = []
         if options.sample:
-            # Each build's fault-free games ran side by side: a run takes about that long.
-            per_run = options.seconds_per_run or reference_seconds / max(
-                1, -(-len(options.targets) * 2 // options.workers))
-            jobs = sample_jobs(counts, options, per_run)
+            skipped = [j for j in jobs if beyond_reach(j, counts)]
+            jobs = [j for j in jobs if not beyond_reach(j, counts)]
         else:
             jobs = all_jobs(counts, options)
         print(f"fault_driver: {len(jobs)} runs on {options.workers} workers "
-              f"(a fault-free game: {reference_seconds:.0f} s)", flush=True)
+              f"(a fault-free game: {reference_seconds:.0f} s)"
+              f"{f'; {len(skipped)} beyond what a game reaches' if skipped else ''}", flush=True)
         results = run_jobs(jobs, options, work)
+        results += [{"call": c, "k": k, "mode": m, "ending": e, "outcome": "not reached",
+                     "build": options.targets[t]["name"], "seconds": 0}
+                    for t, c, k, m, e in skipped]
     finally:
         if options.keep is None:
             shutil.rmtree(work, ignore_errors=True)
@@ -958,7 +1059,7 @@ def main():
     failing = [r for r in results if r["outcome"] in FAILING | {"driver error"}]
     if failing:
         text += "\n\nFailing runs:\n" + "\n".join(
-            f"  {r['call']}:{r['k']} ({r['build']}, {r['ending']}): {r['outcome']}"
+            f"  {job_name(r)} ({r['build']}, {r['ending']}): {r['outcome']}"
             f"{' at ' + ', '.join(f'{n} ({p} px)' for n, p in r.get('wrong', [])) if r.get('wrong') else ''}"
             f"{' ' + repr(r['stderr'][:2]) if r.get('stderr') else ''}"
             f"{' in ' + r['work'] if r.get('work') else ''}"
@@ -966,11 +1067,11 @@ def main():
     library = [r for r in results if r.get("library leak")]
     if library:
         text += "\n\nLeaks only inside the libraries (not counted):\n" + "\n".join(
-            f"  {r['call']}:{r['k']} ({r['build']})" for r in library)
+            f"  {job_name(r)} ({r['build']})" for r in library)
     inside = [r for r in results if r["outcome"] == "library crash"]
     if inside:
         text += "\n\nCrashes wholly inside a library (not counted):\n" + "\n".join(
-            f"  {r['call']}:{r['k']} ({r['build']}): in {r['library']}"
+            f"  {job_name(r)} ({r['build']}): in {r['library']}"
             for r in sorted(inside, key=lambda r: (r["call"], r["k"])))
     print(text)
     if options.table:

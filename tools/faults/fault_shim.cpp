@@ -11,7 +11,8 @@
 // process, as an allocation anywhere may be the one that runs out.
 //
 // Environment:
-//   KORVEL_FAULT        NAME:K (the call as fault_calls.h names it, or malloc, operator_new)
+//   KORVEL_FAULT        NAME:K (the call as fault_calls.h names it, or malloc, operator_new):
+//                       its k-th use fails; NAME:K+ : every use from the k-th on fails
 //   KORVEL_FAULT_STATS  a file the shim keeps each call's count in while the program runs
 //                       (mapped shared, read by the driver: the k range, progress, and whether
 //                       the fault fired)
@@ -76,7 +77,8 @@ struct Stats {
     std::uint32_t calls;
     std::int32_t failingCall;  // -1: none chosen
     std::uint32_t fired;       // 1 once the chosen use has been made to fail
-    std::uint64_t failingUse;
+    std::uint64_t failingUse;  // the first use that fails
+    std::uint64_t persistent;  // 1: every use from failingUse on fails
     CallRecord record[kCallCount];
 };
 
@@ -84,6 +86,7 @@ Stats localStats;  // used until (or without) the mapped file
 Stats* stats = &localStats;
 int failingCall = -1;
 std::uint64_t failingUse = 0;
+bool persistent = false;
 int errnoOverride = 0;
 std::atomic<bool> configured{false};
 
@@ -153,17 +156,23 @@ void Configure() {
                     failingCall = i;
                 }
             }
-            failingUse = std::strtoull(colon + 1, nullptr, 10);
+            char* end = nullptr;
+            failingUse = std::strtoull(colon + 1, &end, 10);
+            persistent = end != nullptr && *end == '+';
+            if (end == nullptr || *(persistent ? end + 1 : end) != '\0') {
+                failingUse = 0;
+            }
         }
         if (failingCall < 0 || failingUse == 0) {
             // A typo must not look like a run in which the fault never came.
             static const char kMessage[] =
-                "fault shim: KORVEL_FAULT is not NAME:K with a known NAME\n";
+                "fault shim: KORVEL_FAULT is not NAME:K or NAME:K+ with a known NAME\n";
             (void)!write(2, kMessage, sizeof kMessage - 1);
             _exit(125);
         }
         localStats.failingCall = failingCall;
         localStats.failingUse = failingUse;
+        localStats.persistent = persistent ? 1 : 0;
     }
     if (const char* number = std::getenv("KORVEL_FAULT_ERRNO")) {
         errnoOverride = std::atoi(number);
@@ -206,11 +215,11 @@ bool FromProgram(const void* caller) {
     return address >= programStart && address < programEnd;
 }
 
-// Counts one use of `call`; true when this use is the one to fail.
+// Counts one use of `call`; true when this use is one to fail.
 bool Fails(int call) {
     Configure();
     const std::uint64_t use = __atomic_add_fetch(&stats->record[call].count, 1, __ATOMIC_RELAXED);
-    if (call == failingCall && use == failingUse) {
+    if (call == failingCall && (use == failingUse || (persistent && use > failingUse))) {
         __atomic_store_n(&stats->fired, 1, __ATOMIC_RELEASE);
         return true;
     }

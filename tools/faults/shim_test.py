@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The fault shim itself, under a headless whole-program test: it counts the program's uses,
-fires at exactly the k-th one and no other, makes the call fail as documented (operator new
+fires at exactly the k-th one and no other (or at every one from the k-th on), makes the call fail as documented (operator new
 throws, so an uncaught failure aborts), refuses a name it does not know, and keeps itself out of
 the programs the program starts.
 
@@ -25,7 +25,8 @@ def run(fault=None, args=(FILTER,)):
         env = dict(os.environ, LD_PRELOAD=SHIM, KORVEL_FAULT_STATS=stats)
         if fault:
             env["KORVEL_FAULT"] = fault
-        done = subprocess.run([TESTS, *args], env=env, capture_output=True, text=True)
+        done = subprocess.run([TESTS, *args], env=env, capture_output=True, text=True,
+                              errors="replace")
         counts, fired = read_stats(stats)
     return done, counts, fired
 
@@ -50,13 +51,26 @@ check("the last use fires", fired and after.get("FT_Load_Glyph", 0) >= last, aft
 done, after, fired = run(f"FT_Load_Glyph:{last + 1}")
 check("a use beyond the last does not", not fired, after)
 
+# Persistent: every use from the k-th on fails. A converter that failed to open is opened again
+# at its next use: once, that open succeeds and is kept; from the first use on, every use opens.
+opens = counts.get("iconv_open", 0)
+_, once, fired_once = run("iconv_open:1")
+_, always, fired_always = run("iconv_open:1+")
+check("a failure at the k-th use costs one more use", fired_once and
+      once.get("iconv_open") == opens + 1, (opens, once.get("iconv_open")))
+check("a failure from the k-th use on fails every use after it", fired_always and
+      always.get("iconv_open", 0) > opens + 1, (opens, always.get("iconv_open")))
+_, _, fired = run(f"FT_Load_Glyph:{last + 1}+")
+check("a persistent failure beyond the last use does not fire", not fired)
+
 done, _, fired = run("operator_new:1")
 check("operator new fails by throwing: uncaught, it aborts", fired and (
     done.returncode == -6 or "bad_alloc" in done.stderr), done.stderr[-300:])
 
-done, _, _ = run("SDL_CreateWidnow:2")
-check("an unknown name is refused (exit 125), not taken for a fault never reached",
-      done.returncode == 125 and "KORVEL_FAULT" in done.stderr, done.returncode)
+for setting in ("SDL_CreateWidnow:2", "iconv:0+", "iconv:3x", "iconv:+"):
+    done, _, _ = run(setting)
+    check(f"{setting} is refused (exit 125), not taken for a fault never reached",
+          done.returncode == 125 and "KORVEL_FAULT" in done.stderr, done.returncode)
 
 # A program started from the program runs without the shim: its environment is clean.
 with tempfile.TemporaryDirectory() as work:

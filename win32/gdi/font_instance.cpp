@@ -404,8 +404,14 @@ std::shared_ptr<FontInstance> Realise(const LOGFONTA& lf, const std::string& fac
     if (face == caches.faces.end()) {
         auto opened = std::make_shared<Face>(caches.library, *file);
         if (!opened->face) {
-            WarnNoFont("the font file " + file->path + " could not be opened (" + opened->failure +
-                       ")");
+            // A failure of the moment (memory) is mended by a second try, and then nothing
+            // was drawn as boxes: only a face that fails twice is said.
+            opened = std::make_shared<Face>(caches.library, *file);
+        }
+        if (!opened->face) {
+            Report(Trouble::NoFont, "the font file " + file->path + " could not be opened (" +
+                                        opened->failure +
+                                        "); text is drawn as boxes until it opens");
             return std::make_shared<BoxFont>(lf, fixedPitch);
         }
         face = caches.faces.emplace(*file, std::move(opened)).first;

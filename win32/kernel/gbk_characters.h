@@ -9,7 +9,9 @@
 
 namespace win32 {
 
-// The character of a two-byte sequence (lead 0x81-0xFE), or U+FFFD when it stands for none.
+// The character of a two-byte sequence (lead 0x81-0xFE), or U+FFFD when it stands for none;
+// '?' when the converter could not tell (it failed): one '?' for the character, as the other
+// way round gives.
 char32_t DecodeGbkPair(unsigned char lead, unsigned char trail);
 
 // The code page 936 bytes of `c` (c >= 0x80, not U+FFFD); empty when the code page lacks it.

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "win32/report.h"
+
 namespace win32::host::demo {
 
 std::unique_ptr<Reader> OpenDemo(const std::string& path, Header* kept) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        std::fprintf(stderr, "korvel: cannot read the demo '%s': %s\n", path.c_str(),
-                     std::strerror(errno));
+        Report(Trouble::DemoRefused,
+               "cannot read the demo '" + path + "': " + std::strerror(errno));
         return nullptr;
     }
     auto reader = std::make_unique<Reader>(std::make_unique<FileSource>(file));
@@ -24,23 +26,21 @@ std::unique_ptr<Reader> OpenDemo(const std::string& path, Header* kept) {
         case ReadStatus::Foreign:
             // The reader's words for most foreign files are the line's own.
             if (reader->Problem() == "not a Korvel demo") {
-                std::fprintf(stderr, "korvel: '%s' is not a Korvel demo\n", path.c_str());
+                Report(Trouble::DemoRefused, "'" + path + "' is not a Korvel demo");
             } else {
-                std::fprintf(stderr, "korvel: '%s' is not a Korvel demo (%s)\n", path.c_str(),
-                             reader->Problem().c_str());
+                Report(Trouble::DemoRefused,
+                       "'" + path + "' is not a Korvel demo (" + reader->Problem() + ")");
             }
             return nullptr;
         case ReadStatus::Newer:
-            std::fprintf(stderr, "korvel: '%s' was recorded by a newer Korvel (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
+            Report(Trouble::DemoRefused,
+                   "'" + path + "' was recorded by a newer Korvel (" + reader->Problem() + ")");
             return nullptr;
         case ReadStatus::CutShort:
-            std::fprintf(stderr, "korvel: '%s' is truncated (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
+            Report(Trouble::DemoRefused, "'" + path + "' is truncated (" + reader->Problem() + ")");
             return nullptr;
         default:
-            std::fprintf(stderr, "korvel: '%s' is damaged (%s)\n", path.c_str(),
-                         reader->Problem().c_str());
+            Report(Trouble::DemoRefused, "'" + path + "' is damaged (" + reader->Problem() + ")");
             return nullptr;
     }
 }

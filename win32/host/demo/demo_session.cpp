@@ -16,20 +16,6 @@
 namespace win32::host::demo {
 namespace {
 
-std::unique_ptr<Host> OpenRealHost() {
-    std::string error;
-    std::unique_ptr<SdlHost> host = SdlHost::Open(error);
-    if (!host) {
-        std::fprintf(stderr,
-                     "Korvel: cannot open a display: %s\n"
-                     "Korvel needs a graphical desktop: set DISPLAY (X11) or WAYLAND_DISPLAY, "
-                     "or run under Xvfb.\n",
-                     error.c_str());
-        std::exit(1);
-    }
-    return host;
-}
-
 int Replay(const std::string& path, std::unique_ptr<Host> inner, ReplayPace pace, int speed,
            const std::function<int()>& runProgram, const ProgramCaptions& captions) {
     Header header;
@@ -62,7 +48,7 @@ int RecordRun(const std::string& path, const std::function<int()>& runProgram) {
     if (!writer->Flush()) {
         EndProgram("cannot write the demo '" + path + "': " + writer->Problem(), 2);
     }
-    auto host = std::make_unique<RecordingHost>(OpenRealHost(), std::move(writer),
+    auto host = std::make_unique<RecordingHost>(OpenSdlHostOrEnd(), std::move(writer),
                                                 "the demo '" + path + "'");
     RecordingHost& recording = *host;
     Install(std::move(host));
@@ -79,7 +65,7 @@ int ReplayRun(const std::string& path, int speed, const std::function<int()>& ru
     if (!OpenDemo(path)) {
         return 1;
     }
-    return Replay(path, OpenRealHost(), ReplayPace::AsRecorded, speed, runProgram, captions);
+    return Replay(path, OpenSdlHostOrEnd(), ReplayPace::AsRecorded, speed, runProgram, captions);
 }
 
 int VerifyRun(const std::string& path, const std::function<int()>& runProgram,

@@ -203,6 +203,15 @@ AudioPlayer::~AudioPlayer() {
     }
 }
 
+bool AudioPlayer::CloseBeforeTheEnd(Time wait) {
+    std::unique_lock lock(mutex_);
+    ending_ = true;
+    pending_.reset();
+    wake_.notify_one();
+    return !worker_.joinable() ||
+           answered_.wait_for(lock, std::chrono::nanoseconds(wait), [this] { return closed_; });
+}
+
 void AudioPlayer::UseOutput(std::unique_ptr<AudioOutput> output) {
     const std::lock_guard lock(mutex_);
     if (!worker_.joinable()) {
@@ -309,6 +318,10 @@ void AudioPlayer::Run() {
     }
     lock.unlock();
     CloseDevice();
+    lock.lock();
+    closed_ = true;
+    lock.unlock();
+    answered_.notify_all();
     // SDL keeps data of its own for each thread it was called on (its error text); for a thread
     // it did not start, that goes only when asked.
     SDL_TLSCleanup();

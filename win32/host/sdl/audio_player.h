@@ -66,6 +66,9 @@ public:
     bool PlayAndWait(const PcmSound& sound, Time length);
     // Silence at once.
     void Stop();
+    // The program ends without winding down: the device is closed and nothing plays from now
+    // on. Waits for that at most `wait`; false when it took longer. From any thread.
+    bool CloseBeforeTheEnd(Time wait);
 
     // Tests: replaces the device; only before the first request.
     void UseOutput(std::unique_ptr<AudioOutput> output);
@@ -110,7 +113,8 @@ private:
     bool answeredPlayed_ = false;
     bool unavailable_ = false;  // no audio driver or no device: silence for the rest of the run
     bool ending_ = false;
-    std::thread worker_;  // started at the first request
+    bool closed_ = false;  // the worker has closed the device for good
+    std::thread worker_;   // started at the first request
 
     // The worker's own.
     std::unique_ptr<AudioOutput> output_;

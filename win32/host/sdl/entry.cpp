@@ -6,6 +6,7 @@
 #include "win32/host/demo/demo_session.h"
 #include "win32/host/demo/program_captions.h"
 #include "win32/host/sdl/command_line.h"
+#include "win32/host/sdl/ending_signals.h"
 #include "win32/host/sdl/sdl_host.h"
 #include "win32/kernel/program_version.h"
 #include "win32/report.h"
@@ -60,5 +61,7 @@ int Play(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return win32::EndingOnOutOfMemory([&] { return Play(argc, argv); });
+    const int exitCode = win32::EndingOnOutOfMemory([&] { return Play(argc, argv); });
+    win32::host::sdl::EndBySignalIfOneCame();
+    return exitCode;
 }

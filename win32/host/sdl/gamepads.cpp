@@ -3,8 +3,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <string>
 
+#include "win32/report.h"
 #include "win32/win32.h"
 
 namespace win32::host::sdl {
@@ -50,7 +51,8 @@ int StickDirection(Sint16 value, int was) {
 
 bool Gamepads::Start() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "Korvel: game controllers cannot be used: %s\n", SDL_GetError());
+        Report(Trouble::NoGamepads,
+               std::string("game controllers cannot be used: ") + SDL_GetError());
         return false;
     }
     started_ = true;

@@ -15,7 +15,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace win32::host {
 
-void InstallDefault() {
+std::unique_ptr<SdlHost> OpenSdlHostOrEnd() {
     std::string error;
     std::unique_ptr<SdlHost> host = SdlHost::Open(error);
     if (!host) {
@@ -23,7 +23,11 @@ void InstallDefault() {
         EndProgram("cannot open a display: " + error +
                    "; set DISPLAY (X11) or WAYLAND_DISPLAY, or run under Xvfb");
     }
-    Install(std::move(host));
+    return host;
+}
+
+void InstallDefault() {
+    Install(OpenSdlHostOrEnd());
 }
 
 }  // namespace win32::host

@@ -25,6 +25,11 @@ constexpr Time kDisplayRecheck = 1000 * kMillisecond;
 constexpr int kSmallestScreenWidth = 800;
 constexpr int kSmallestScreenHeight = 600;
 
+// A queue that cannot be read for this long is not coming back: the program ends, since no
+// input, not even a close request, could reach it. Meanwhile it is tried this often.
+constexpr Time kQueueGivesUp = 2000 * kMillisecond;
+constexpr Time kQueueRetry = 100 * kMillisecond;
+
 // How often the display is read while a key is held where SDL makes the key's repeats.
 constexpr Time kKeyRepeatCheck = 5 * kMillisecond;
 
@@ -199,6 +204,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     }
     ChooseHowToPresent();
     sdl::EndAtOnceWhenTheDisplayIsLost();
+    host->endingSignals_.emplace();
+    SdlHost* const opened = host.get();
+    host->endingSignals_->BeforeEnd(
+        [opened] { opened->audio_.CloseBeforeTheEnd(150 * kMillisecond); });
     // Text input is not used: keys arrive as key events only.
     SDL_StopTextInput();
     SDL_EventState(SDL_TEXTINPUT, SDL_IGNORE);
@@ -210,6 +219,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
 // The windows go first: the sound's worker may still be closing the device, and the window
 // must not stay up for that.
 SdlHost::~SdlHost() {
+    if (endingSignals_) {
+        endingSignals_->BeforeEnd(nullptr);
+    }
     windows_.clear();
 }
 
@@ -233,6 +245,14 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
     }
     SDL_Event event;
     for (;;) {
+        if (endingSignals_ && sdl::EndingSignals::Came() != 0 && !quitHanded_) {
+            // Whatever the queue holds (or fails to give): the program is asked to end.
+            quitHanded_ = true;
+            endingSignals_->RequestHandedOut();
+            InputEvent quit;
+            quit.kind = InputEvent::Kind::QuitRequest;
+            return quit;
+        }
         if (!padKeys_.empty()) {
             const InputEvent key = padKeys_.front();
             padKeys_.pop_front();
@@ -249,7 +269,7 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         if (deadline && now >= *deadline) {
             // Input that is already there still comes first; then the deadline is reported.
             ReadDisplay(now);
-            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            while (TakeEvent(&event, SDL_GETEVENT)) {
                 if (std::optional<InputEvent> input = Translate(event)) {
                     return input;
                 }
@@ -275,7 +295,7 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
             continue;
         }
         ReadDisplay(now);
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (TakeEvent(&event, SDL_GETEVENT)) {
             if (std::optional<InputEvent> input = Translate(event)) {
                 return input;
             }
@@ -286,6 +306,9 @@ std::optional<InputEvent> SdlHost::WaitForInput(std::optional<Time> deadline) {
         // that they come in time (not all at once when the key is let go).
         const bool repeating = display_->RepeatsKeysItself() && !keysHeld_.empty();
         std::optional<Time> until = repeating ? Earliest(wakeAt, now + kKeyRepeatCheck) : wakeAt;
+        if (queueFailingSince_) {
+            until = Earliest(until, now + kQueueRetry);
+        }
         // A pad is read when SDL reads the display.
         if (lookForPadsUntil_ && now >= *lookForPadsUntil_) {
             lookForPadsUntil_.reset();
@@ -317,9 +340,25 @@ void SdlHost::ReadDisplay(Time now) {
     displayDrained_ = display_ && !display_->XlibHoldsEvents();
 }
 
+bool SdlHost::TakeEvent(SDL_Event* event, SDL_eventaction action) {
+    const int taken = SDL_PeepEvents(event, 1, action, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (taken >= 0) {
+        queueFailingSince_.reset();
+        return taken > 0;
+    }
+    const Time now = Now();
+    if (!queueFailingSince_) {
+        queueFailingSince_ = now;
+    } else if (now - *queueFailingSince_ >= kQueueGivesUp) {
+        EndProgram(std::string("the event queue cannot be read (SDL_PeepEvents: ") +
+                   SDL_GetError() + ")");
+    }
+    return false;
+}
+
 void SdlHost::WaitWithoutWindows(std::optional<Time> until) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    if (TakeEvent(nullptr, SDL_PEEKEVENT)) {
         return;
     }
     const Time step = Now() + kWindowlessStep;

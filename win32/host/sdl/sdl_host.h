@@ -18,6 +18,7 @@
 #include "win32/host/host.h"
 #include "win32/host/sdl/audio_player.h"
 #include "win32/host/sdl/display_socket.h"
+#include "win32/host/sdl/ending_signals.h"
 #include "win32/host/sdl/gamepads.h"
 #include "win32/host/sdl/presentation.h"
 #include "win32/host/sdl/url_opener.h"
@@ -91,8 +92,10 @@ private:
         bool pointerAsked = false;
     };
 
-    // How soon a frame that did not reach the display is tried again.
+    // How soon a frame that did not reach the display is tried again, and how long the
+    // program plays on blind when none does: then nobody can see it, and it ends.
     static constexpr Time kPresentRetry = 50 * kMillisecond;
+    static constexpr Time kBlindGivesUp = 5000 * kMillisecond;
 
     SdlHost() = default;
     Window* Find(SurfaceId id);
@@ -120,6 +123,9 @@ private:
     POINT DisplayToScreen(POINT display);
     // Learns where the pointer is from the display itself (a window has just appeared).
     void AskPointer(SDL_Window* window);
+    // One event from SDL's queue (taken or only looked at); false when there is none or the
+    // queue failed. A queue that keeps failing ends the program with one line.
+    bool TakeEvent(SDL_Event* event, SDL_eventaction action);
     // Waits with no window to wake SDL's queue (SDL would poll every millisecond).
     void WaitWithoutWindows(std::optional<Time> until);
     // Reads what the display has sent into SDL's queue, unless nothing can be waiting (the X11
@@ -144,6 +150,12 @@ private:
         ~Library() { SDL_Quit(); }
     };
     Library library_;
+    // Taken over once SDL is up (SDL's own would end the program only through its queue);
+    // given back before SDL goes.
+    std::optional<sdl::EndingSignals> endingSignals_;
+    bool quitHanded_ = false;                // the quit request for an ending signal
+    std::optional<Time> queueFailingSince_;  // SDL's queue has failed on every try since
+    std::optional<Time> blindSince_;         // no frame of any window has been shown since
     sdl::Gamepads gamepads_;
     // Keys a pad gave beyond the first of one event (a stick from left straight to right).
     std::deque<InputEvent> padKeys_;
@@ -174,5 +186,9 @@ void InstallDefault();
 // kept crisp; the layer sees no difference. Out of range (0): chosen by the host, from
 // KORVEL_SCALE or else the desktop's scale. main() sets it (--scale) before InstallDefault.
 void SetPresentationScale(int factor);
+
+// The SDL host, or the end of the program with one line saying why no display could be opened
+// and what to do.
+std::unique_ptr<SdlHost> OpenSdlHostOrEnd();
 
 }  // namespace win32::host

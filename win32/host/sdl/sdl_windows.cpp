@@ -85,7 +85,15 @@ void SdlHost::FrameNotShown(Window& window, const char* call) {
         Report(Trouble::FrameNotShown, "a frame could not be shown (" + Why(call) +
                                            "); it is shown again whole at the next chance");
     }
-    window.retryAt = Now() + kPresentRetry;
+    const Time now = Now();
+    if (!blindSince_) {
+        blindSince_ = now;
+    } else if (now - *blindSince_ >= kBlindGivesUp) {
+        EndProgram("no frame has reached the screen for " +
+                   std::to_string(kBlindGivesUp / (1000 * kMillisecond)) + " seconds (" +
+                   Why(call) + ")");
+    }
+    window.retryAt = now + kPresentRetry;
 }
 
 std::optional<SurfaceId> SdlHost::RetryDue(Time now) {
@@ -346,6 +354,7 @@ void SdlHost::PresentParts(SurfaceId id, const Surface& pixels, std::span<const 
     window->lastTarget = target;
     window->presentFailures = 0;
     window->retryAt.reset();
+    blindSince_.reset();
 }
 
 }  // namespace win32::host
