@@ -1,6 +1,6 @@
 // What the replays of recorded runs read in the main window's captions: the status line's level
 // and score, read with the format that writes it.
-#include "win32/host/demo/program_captions.h"
+#include "win32/demo/program_captions.h"
 
 #include <cstdio>
 

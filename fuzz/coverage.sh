@@ -12,11 +12,11 @@ declare -A sources=(
   [dialog_template]="win32/user/dialog_template.cpp"
   [dialog_box]="win32/user/dialog_box.cpp win32/user/dialog_run.cpp win32/user/dialog_keys.cpp win32/user/modal_loop.cpp win32/user/button.cpp win32/user/static_control.cpp"
   [messagebox]="win32/user/messagebox.cpp win32/user/messagebox_icon.cpp"
-  [wav]="win32/winmm/wav_format.cpp win32/host/sdl/audio_player.cpp"
+  [wav]="win32/winmm/wav_format.cpp win32/sdl/audio_player.cpp"
   [icon]="win32/user/icon_decode.cpp win32/user/icon_table.cpp"
   [codepage]="win32/kernel/codepage.cpp"
   [wsprintf]="win32/user/wsprintf.cpp"
-  [demo]="win32/host/demo/demo_reader.cpp win32/host/demo/demo_writer.cpp win32/host/demo/demo_format.cpp"
+  [demo]="win32/demo/demo_reader.cpp win32/demo/demo_writer.cpp win32/demo/demo_format.cpp"
 )
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-cov -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \

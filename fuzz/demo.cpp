@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "fuzz/fuzz_support.h"
-#include "win32/host/demo/demo_format.h"
+#include "win32/demo/demo_format.h"
 
 namespace demo = win32::host::demo;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fuzz/fuzz_support.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 
 namespace fuzz {
 

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "fuzz/fuzz_support.h"
-#include "win32/host/sdl/audio_player.h"
+#include "win32/sdl/audio_player.h"
 #include "win32/winmm/wav_format.h"
 
 std::vector<fuzz::Bytes> fuzz::Seeds() {

@@ -14,7 +14,7 @@ set -euo pipefail
 
 # Whether --check fails on a circle among win32/'s parts: on once the parts are laid out so
 # that none is left (the seam below them all, the hosts beside them, the reset on top).
-check_part_circles=0
+check_part_circles=1
 cd "$(dirname "$0")/.."
 
 check=0

@@ -10,7 +10,7 @@
 //
 // Built with KORVEL_SOUNDS_ONLY, it is the browser build's maker of the same files: no main(),
 // and KorvelSynthesizedSound() gives one sound's WAV bytes (the page makes its sounds instead of
-// downloading them; win32/host/web/packed_resources.h).
+// downloading them; win32/web/packed_resources.h).
 
 #include <algorithm>
 #include <cmath>

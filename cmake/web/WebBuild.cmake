@@ -16,7 +16,7 @@ foreach(font ${KORVEL_SANS_FONT} ${KORVEL_SONG_FONT})
   endif()
 endforeach()
 set(web_dir ${PROJECT_SOURCE_DIR}/cmake/web)
-set(web_host_dir ${PROJECT_SOURCE_DIR}/win32/host/web)
+set(web_host_dir ${PROJECT_SOURCE_DIR}/win32/web)
 
 include(${web_dir}/FreeType.cmake)
 

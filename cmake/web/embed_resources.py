@@ -17,7 +17,7 @@ for i in range(0, len(data), 24):
 with open(output, "w") as f:
     f.write("// Generated from the packed resource file; do not edit.\n")
     f.write("#include <utility>\n\n")
-    f.write('#include "win32/host/web/packed_resources.h"\n')
+    f.write('#include "win32/web/packed_resources.h"\n')
     f.write('#include "win32/kernel/embedded_resources.h"\n')
     f.write('#include "win32/report.h"\n\n')
     f.write("namespace {\n")

@@ -13,11 +13,11 @@
 #include <string>
 
 #include "program_test.h"
-#include "win32/host/demo/demo_format.h"
-#include "win32/host/demo/demo_open.h"
-#include "win32/host/demo/program_captions.h"
-#include "win32/host/demo/recording_host.h"
-#include "win32/host/demo/replaying_host.h"
+#include "win32/demo/demo_format.h"
+#include "win32/demo/demo_open.h"
+#include "win32/demo/program_captions.h"
+#include "win32/demo/recording_host.h"
+#include "win32/demo/replaying_host.h"
 
 namespace program_test {
 namespace {

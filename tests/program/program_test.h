@@ -12,7 +12,7 @@
 #include "game/game_state.h"
 #include "tests/support/colours.h"
 #include "view/menu.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/win32.h"
 
 namespace program_test {

@@ -1,7 +1,7 @@
 // The status line in the caption: level, score and progress, as code page 936 bytes.
 #include "view/status_line.h"
 #include "program_test.h"
-#include "win32/host/demo/program_captions.h"
+#include "win32/demo/program_captions.h"
 #include "window_fixture.h"
 
 namespace program_test {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/win32.h"
 
 namespace program_test {

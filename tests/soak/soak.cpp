@@ -11,7 +11,7 @@
 //   ... [--demo-dir D]    where failing sessions leave their demos (default: the current folder)
 //   ... --seed S --demo FILE                                        (records that session in FILE)
 //
-// Every session is recorded as a demo (win32/host/demo/); a session that fails keeps its demo,
+// Every session is recorded as a demo (win32/demo/); a session that fails keeps its demo,
 // soak-SEED.kdemo, which `korvel --verify` or `korvel --replay` plays back up to the failure.
 //
 // Sessions run in forked processes (the program's globals start fresh, as in a real start);
@@ -36,9 +36,9 @@
 #include "res/resource.h"
 #include "view/menu.h"
 #include "view/status_line.h"
+#include "win32/demo/recording_host.h"
 #include "win32/gdi/device_context.h"
-#include "win32/host/demo/recording_host.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/user/dispatch_observer.h"
 #include "win32/win32.h"
 

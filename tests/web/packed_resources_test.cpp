@@ -1,7 +1,7 @@
 // The browser build's packed resource file (cmake/web/pack_resources.js, unpacked by
-// win32/host/web/packed_resources.cpp): the program's own file unpacks byte for byte, so every
+// win32/web/packed_resources.cpp): the program's own file unpacks byte for byte, so every
 // sound the page plays has the WAV's very samples; damaged files are refused.
-#include "win32/host/web/packed_resources.h"
+#include "win32/web/packed_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "win32/host/demo/demo_format.h"
+#include "win32/demo/demo_format.h"
 
 namespace {
 

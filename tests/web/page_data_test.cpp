@@ -1,5 +1,5 @@
 // The web host's plain parts, on the desktop: the canvas bytes of a surface part.
-#include "win32/host/web/page_data.h"
+#include "win32/web/page_data.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/win32.h"
 
 namespace {

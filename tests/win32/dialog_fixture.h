@@ -8,7 +8,7 @@
 
 #include "tests/win32/user_test_support.h"
 #include "win32/gdi/device_context.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/win32.h"
 
 namespace dialog_test {

@@ -5,7 +5,7 @@
 #include "res/resource.h"
 #include "tests/support/colours.h"
 #include "tests/win32/dialog_fixture.h"
-#include "win32/gdi/surface.h"
+#include "win32/host/surface.h"
 #include "win32/user/control_look.h"
 #include "win32/user/window_internal.h"
 

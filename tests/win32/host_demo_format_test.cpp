@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "win32/host/demo/demo_format.h"
+#include "win32/demo/demo_format.h"
 
 namespace win32::host::demo {
 namespace {

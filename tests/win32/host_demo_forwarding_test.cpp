@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "win32/host/demo/recording_host.h"
-#include "win32/host/demo/replaying_host.h"
+#include "win32/demo/recording_host.h"
+#include "win32/demo/replaying_host.h"
 
 namespace win32::host::demo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/host/sdl/command_line.h"
+#include "win32/sdl/command_line.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "tests/support/virtual_pad.h"
 #include "tests/win32/sdl_test_support.h"
-#include "win32/host/sdl/gamepads.h"
+#include "win32/sdl/gamepads.h"
 #include "win32/win32.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/host/sdl/clock.h"
-#include "win32/host/sdl/key_map.h"
+#include "win32/sdl/clock.h"
+#include "win32/sdl/key_map.h"
 
 namespace {
 

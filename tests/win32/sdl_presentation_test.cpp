@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/host/sdl/presentation.h"
+#include "win32/sdl/presentation.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "tests/support/failing_calls.h"
 #include "tests/win32/sdl_test_support.h"
-#include "win32/host/sdl/ending_signals.h"
+#include "win32/sdl/ending_signals.h"
 
 namespace {
 

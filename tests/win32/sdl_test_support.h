@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/builders.h"
-#include "win32/host/sdl/sdl_host.h"
 #include "win32/layer_state.h"
+#include "win32/sdl/sdl_host.h"
 
 namespace sdl_test {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/host/host.h"
 #include "win32/win32.h"
 

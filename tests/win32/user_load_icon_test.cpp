@@ -11,7 +11,7 @@
 #include "res/resource.h"
 #include "tests/support/builders.h"
 #include "tests/support/colours.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/kernel/resources.h"
 #include "win32/user/icon.h"
 #include "win32/win32.h"

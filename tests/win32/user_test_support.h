@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/user/window_internal.h"
 #include "win32/win32.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/win32.h"
 #include "win32/winmm/wav_format.h"
 

@@ -20,7 +20,7 @@
 
 #include "game/game_state.h"
 #include "tests/wine/board_diff.h"
-#include "win32/host/headless/headless_host.h"
+#include "win32/headless/headless_host.h"
 #include "win32/win32.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "win32/gdi/dc_table.h"
-#include "win32/gdi/surface.h"
+#include "win32/host/surface.h"
 
 namespace win32::gdi {
 

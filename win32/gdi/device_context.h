@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "win32/gdi/surface.h"
+#include "win32/host/surface.h"
 #include "win32/win32.h"
 
 namespace win32::gdi {

@@ -1,7 +1,7 @@
 // Which font file a LOGFONT face name stands for: "黑体" and every other name a CJK sans, "宋体" a
 // CJK serif when one is installed. Each host answers it: the desktop through fontconfig with
-// lang=zh-cn (win32/host/sdl/font_files.cpp), the browser with the page's two fonts
-// (win32/host/web/font_files_web.cpp).
+// lang=zh-cn (win32/sdl/font_files.cpp), the browser with the page's two fonts
+// (win32/web/font_files_web.cpp).
 #pragma once
 
 #include <optional>

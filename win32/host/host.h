@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "win32/gdi/surface.h"
 #include "win32/host/pcm_sound.h"
+#include "win32/host/surface.h"
 #include "win32/host/time.h"
 #include "win32/win32.h"
 

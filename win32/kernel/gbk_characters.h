@@ -1,8 +1,8 @@
 // One character of code page 936 each way: the part of the conversion that needs the code
 // page's table. Each host answers it: the desktop through the C library's iconv
-// (win32/host/sdl/gbk_characters_iconv.cpp); the browser, whose C library cannot encode GBK,
+// (win32/sdl/gbk_characters_iconv.cpp); the browser, whose C library cannot encode GBK,
 // from a table made from the desktop's iconv at build time
-// (win32/host/web/gbk_characters_table.cpp), so both convert alike.
+// (win32/web/gbk_characters_table.cpp), so both convert alike.
 #pragma once
 
 #include <string>

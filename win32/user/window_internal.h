@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "win32/gdi/device_context.h"
-#include "win32/gdi/surface.h"
 #include "win32/host/host.h"
+#include "win32/host/surface.h"
 #include "win32/win32.h"
 
 namespace win32::user {

@@ -13,7 +13,7 @@
 #include "res/resource.h"
 #include "tests/support/virtual_pad.h"
 #include "win32/host/host.h"
-#include "win32/host/sdl/sdl_host.h"
+#include "win32/sdl/sdl_host.h"
 #include "win32/user/dispatch_observer.h"
 #include "win32/win32.h"
 
