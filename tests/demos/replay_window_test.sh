@@ -71,7 +71,9 @@ else
 fi
 
 # At 8x: the demo's 8.4 s (2.9 s of them the game-over sound, which plays at its own speed)
-# in about 3.6 s, to the recorded end.
+# in about 3.6 s, to the recorded end. The caption read once the window is there may be the
+# title's or already a status line (the title lasts a fraction of a second at 8x): either way
+# the speed follows the recorded caption.
 started=$(now_us)
 env SDL_AUDIODRIVER=dummy "$KORVEL" --replay "$DEMOS/crash_then_quit.kdemo" --speed 8 \
     >"$WORK/korvel.log" 2>&1 &
@@ -82,7 +84,7 @@ shown=$(caption)
 wait_exit 20
 took_ms=$((($(now_us) - started) / 1000))
 if [ "$EXIT_CODE" = 0 ] && [ ! -s "$WORK/korvel.log" ] && [ "$took_ms" -lt 7000 ] &&
-    [ "$shown" = "Korvel  [replay 8x]" ]; then
+    [[ "$shown" == Korvel*"  [replay 8x]" ]]; then
     pass "at 8x ('$shown') it ends as recorded, every check matched, after $took_ms ms"
 else
     fail "at 8x: '$shown', exit code $EXIT_CODE after $took_ms ms ($(tail -2 "$WORK/korvel.log"))"

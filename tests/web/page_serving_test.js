@@ -145,7 +145,7 @@ async function policyBlocks(browser, server) {
 // copy of the page's sources.
 function rebuild(dir) {
   const sources = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-page-src-'));
-  const host = path.join(root, 'win32', 'host', 'web');
+  const host = path.join(root, 'win32', 'web');
   for (const f of fs.readdirSync(host)) fs.copyFileSync(path.join(host, f), path.join(sources, f));
   fs.appendFileSync(path.join(sources, 'page.js'), '\nKorvel.secondBuild = true;\n');
   execFileSync('node', [path.join(root, 'cmake', 'web', 'finish_page.js'), sources,
