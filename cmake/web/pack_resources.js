@@ -12,30 +12,11 @@
 // usage: pack_resources.js RES_FILE OUTPUT [SOUND_DIR FILE...]
 'use strict';
 const fs = require('fs');
+const {entries} = require('./res_file.js');
 
 const kBlockFrames = 8192;
 const kOrders = [0, 8, 32, 64, 128];
 const kPrecision = 14;  // bits of the largest quantised coefficient, sign included
-
-// The .res entries: DataSize, HeaderSize, then the header (type, name, ...) and the data, each
-// padded to a DWORD. Yields {type, data offset, data size}.
-function* entries(res) {
-  let at = 0;
-  while (res.length - at >= 8) {
-    const dataSize = res.readUInt32LE(at);
-    const headerSize = res.readUInt32LE(at + 4);
-    if (headerSize < 24 || at + headerSize + dataSize > res.length) throw new Error('broken .res');
-    let type;
-    if (res.readUInt16LE(at + 8) === 0xFFFF) {
-      type = res.readUInt16LE(at + 10);
-    } else {
-      type = '';
-      for (let p = at + 8; res.readUInt16LE(p) !== 0; p += 2) type += String.fromCharCode(res.readUInt16LE(p));
-    }
-    yield {type, offset: at + headerSize, size: dataSize};
-    at = (at + headerSize + dataSize + 3) & ~3;
-  }
-}
 
 // The format and sample bytes of a PCM WAV image, or null.
 function pcmOf(wav) {

@@ -7,31 +7,10 @@
 // usage: page_resources.js RES_FILE OUTPUT
 'use strict';
 const fs = require('fs');
+const {entries} = require('./res_file.js');
 
 const RT_ICON = 3, RT_GROUP_ICON = 14;
 const kEntrySize = 14;  // a group's directory entry
-
-// The .res entries, each with its header and data as they stand, and its type and name when
-// they are ordinals.
-function* entries(res) {
-  let at = 0;
-  while (res.length - at >= 8) {
-    const dataSize = res.readUInt32LE(at);
-    const headerSize = res.readUInt32LE(at + 4);
-    if (headerSize < 24 || at + headerSize + dataSize > res.length) throw new Error('broken .res');
-    const ordinal = (p) => res.readUInt16LE(p) === 0xFFFF ? res.readUInt16LE(p + 2) : null;
-    const type = ordinal(at + 8);
-    let nameAt = at + 12;
-    if (type === null) {
-      nameAt = at + 8;
-      while (res.readUInt16LE(nameAt) !== 0) nameAt += 2;
-      nameAt += 2;
-    }
-    yield {type, name: ordinal(nameAt), header: res.subarray(at, at + headerSize),
-           data: res.subarray(at + headerSize, at + headerSize + dataSize)};
-    at = (at + headerSize + dataSize + 3) & ~3;
-  }
-}
 
 function entryBytes(header, data) {
   const head = Buffer.from(header);
@@ -55,7 +34,7 @@ function classicGroup(data) {
 }
 
 function cut(res) {
-  const list = [...entries(res)];
+  const list = [...entries(res)].map((e) => ({...e, data: res.subarray(e.offset, e.offset + e.size)}));
   const keptIcons = new Set();
   const groups = new Map();
   for (const entry of list) {

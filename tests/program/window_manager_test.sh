@@ -188,40 +188,37 @@ fi
 
 HELP_SIZE=${HELP_SIZE:-unknown}
 BOX_SIZE=${BOX_SIZE:-unknown}
-start_desktop 640x480 small
-if start_korvel; then
-    if [ "$(client_size "$WINDOW")" = 646x467 ] && wait_until 10 title_shown; then
-        pass "on a 640x480 screen the client is 646x467"
-    else
-        fail "on a 640x480 screen the client is $(client_size "$WINDOW")"
-    fi
-    xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y)) click 1
-    if wait_until 5 other_window "$WINDOW" && [ "$(client_size "$OTHER")" = "$HELP_SIZE" ]; then
-        pass "on a 640x480 screen the help dialog keeps its size ($HELP_SIZE)"
-    else
-        fail "on a 640x480 screen the help dialog is ${OTHER:+$(client_size "$OTHER")}, not $HELP_SIZE"
-    fi
-    stop_korvel
-fi
 
-start_desktop 1024x600 netbook
-if start_korvel; then
-    if [ "$(client_size "$WINDOW")" = 801x587 ] && wait_until 10 title_shown; then
-        pass "on a 1024x600 screen the client is 801x587"
-    else
-        fail "on a 1024x600 screen the client is $(client_size "$WINDOW")"
-    fi
+open_help() { xdotool mousemove $((OX + HELP_X)) $((OY + HELP_Y)) click 1; }
+open_box() {
     xdotool mousemove $((OX + START_X)) $((OY + START_Y)) click 1
-    wait_until 8 caption_is "$STATUS_CAPTION" || fail "the game did not start on a 1024x600 screen"
+    wait_until 8 caption_is "$STATUS_CAPTION" || fail "the game did not start on a $SCREEN screen"
     focus_window "$WINDOW"
     xdotool key Escape
-    if wait_until 5 other_window "$WINDOW" && [ "$(client_size "$OTHER")" = "$BOX_SIZE" ]; then
-        pass "on a 1024x600 screen the confirmation box keeps its size ($BOX_SIZE)"
+}
+
+# On a SCREEN of its own, the client is CLIENT; `open` brings up a dialog, which keeps SIZE.
+screen_smaller_than_window() {
+    local name=$2 client=$3 what=$4 size=$5 open=$6
+    SCREEN=$1
+    start_desktop "$SCREEN" "$name"
+    start_korvel || return
+    if [ "$(client_size "$WINDOW")" = "$client" ] && wait_until 10 title_shown; then
+        pass "on a $SCREEN screen the client is $client"
     else
-        fail "on a 1024x600 screen the confirmation box is ${OTHER:+$(client_size "$OTHER")}, not $BOX_SIZE"
+        fail "on a $SCREEN screen the client is $(client_size "$WINDOW")"
+    fi
+    "$open"
+    if wait_until 5 other_window "$WINDOW" && [ "$(client_size "$OTHER")" = "$size" ]; then
+        pass "on a $SCREEN screen $what keeps its size ($size)"
+    else
+        fail "on a $SCREEN screen $what is ${OTHER:+$(client_size "$OTHER")}, not $size"
     fi
     stop_korvel
-fi
+}
+
+screen_smaller_than_window 640x480 small 646x467 "the help dialog" "$HELP_SIZE" open_help
+screen_smaller_than_window 1024x600 netbook 801x587 "the confirmation box" "$BOX_SIZE" open_box
 
 # --- Twice the size ---------------------------------------------------------------------------
 

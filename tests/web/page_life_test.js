@@ -4,7 +4,7 @@
 // copies as served; a reload offline that plays, from the service worker's cache; fullscreen.
 // usage: node page_life_test.js BUILD_DIR CHROMIUM
 'use strict';
-const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
+const {waitFor, pagePoint, check, withBrowser} = require('./page_driver');
 
 const [buildDir, chromium] = process.argv.slice(2);
 const START = [395, 267];
@@ -240,22 +240,14 @@ async function fullscreen(browser, url) {
 }
 
 async function main() {
-  const server = await serve(buildDir);
-  const {browser, close} = await launch(chromium);
-  try {
-    await hiddenTab(browser, server.url);
-    await loadingBar(browser, server.url);
-    await compressedCopies(server.url);
-    await failures_(browser, server.url);
-    await offline(browser, server.url);
-    await fullscreen(browser, server.url);
-  } catch (e) {
-    check(false, e.message);
-  } finally {
-    await close();
-    server.stop();
-  }
-  finish('web_page_life');
+  await withBrowser(buildDir, chromium, 'web_page_life', async (browser, url) => {
+    await hiddenTab(browser, url);
+    await loadingBar(browser, url);
+    await compressedCopies(url);
+    await failures_(browser, url);
+    await offline(browser, url);
+    await fullscreen(browser, url);
+  });
 }
 
 main();

@@ -7,7 +7,7 @@
 'use strict';
 const path = require('path');
 const {KnownDevices} = require('puppeteer-core');
-const {serve, launch, waitFor, pagePoint, check, finish} = require('./page_driver');
+const {waitFor, pagePoint, check, withBrowser} = require('./page_driver');
 
 const [buildDir, shotDir, chromium] = process.argv.slice(2);
 const START = [395, 267];
@@ -221,18 +221,10 @@ async function pointerMapping(browser, url) {
 }
 
 async function main() {
-  const server = await serve(buildDir);
-  const {browser, close} = await launch(chromium);
-  try {
-    await phoneGame(browser, server.url);
-    await pointerMapping(browser, server.url);
-  } catch (e) {
-    check(false, e.message);
-  } finally {
-    await close();
-    server.stop();
-  }
-  finish('web_phone');
+  await withBrowser(buildDir, chromium, 'web_phone', async (browser, url) => {
+    await phoneGame(browser, url);
+    await pointerMapping(browser, url);
+  });
 }
 
 main();

@@ -6,7 +6,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const {serve, launch, waitFor, mainPixels, pagePoint, check, finish} = require('./page_driver');
+const {waitFor, mainPixels, pagePoint, check, withBrowser} = require('./page_driver');
 
 const [buildDir, referenceDir, chromium] = process.argv.slice(2);
 const START = [395, 267];  // client points inside the entries' labels
@@ -223,10 +223,8 @@ async function escape(page, answer) {
 }
 
 async function main() {
-  const server = await serve(buildDir);
-  const {browser, close} = await launch(chromium);
-  try {
-    let page = await openPage(browser, server.url);
+  await withBrowser(buildDir, chromium, 'web_page', async (browser, url) => {
+    let page = await openPage(browser, url);
     await titleAndGame(page);
 
     await escape(page, 'cancel');
@@ -305,7 +303,7 @@ async function main() {
     check(await page.title() === 'Korvel', 'the end page starts the game again');
 
     await page.close();
-    page = await openPage(browser, server.url);
+    page = await openPage(browser, url);
     await clickAt(page, START);
     await waitForPlay(page, 'the first steps');
     await escape(page, 'ok');
@@ -313,17 +311,11 @@ async function main() {
     check(true, 'Esc, OK: the program ends');
 
     await page.close();
-    page = await openPage(browser, server.url);
+    page = await openPage(browser, url);
     await page.click('.window.decorated .close');
     await waitFor(page, () => !document.getElementById('ended').hidden, 'the end page after the close box');
     check(true, "the title bar's close box ends the program");
-  } catch (e) {
-    check(false, e.message);
-  } finally {
-    await close();
-    server.stop();
-  }
-  finish('web_page');
+  });
 }
 
 main();
