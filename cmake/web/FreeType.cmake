@@ -31,11 +31,12 @@ set(FT_DISABLE_HARFBUZZ ON CACHE BOOL "" FORCE)
 set(FT_DISABLE_BROTLI ON CACHE BOOL "" FORCE)
 set(SKIP_INSTALL_ALL ON CACHE BOOL "" FORCE)
 add_subdirectory(${KORVEL_FREETYPE_DIR} ${PROJECT_BINARY_DIR}/freetype-build EXCLUDE_FROM_ALL)
-# Only the modules the program's fonts need (korvel_ftmodule.h), built for size.
+# Only the modules the program's fonts need (korvel_ftmodule.h), built for size and for the
+# program's link-time optimisation.
 target_compile_definitions(freetype PRIVATE FT_CONFIG_MODULES_H="korvel_ftmodule.h"
                            FT_CONFIG_OPTIONS_H="korvel_ftoption.h")
 target_include_directories(freetype PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_compile_options(freetype PRIVATE -Oz)
+target_compile_options(freetype PRIVATE -Oz -flto)
 
 # The rasterizer flattens curves one of two ways, chosen by the processor it is compiled for: on
 # the desktop's x86-64 (and arm64) by 64-bit forward differences, on a 32-bit target such as

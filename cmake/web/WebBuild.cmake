@@ -60,8 +60,8 @@ list(FILTER game_sources INCLUDE REGEX "\\.cpp$")
 
 # ---- the program: those copies, the page's main() and the layer on the web host --------------
 # Built for size: the download is most of the time to the first screen, and the program's own
-# work per step is small.
-add_compile_options(-Oz)
+# work per step is small. Optimised across files at the link (FreeType too: FreeType.cmake).
+add_compile_options(-Oz -flto)
 add_subdirectory(res)
 add_subdirectory(win32)
 add_library(korvel_program_objects OBJECT ${game_sources})
@@ -92,6 +92,7 @@ set(common_link_options
 set(asyncify_only ${web_dir}/asyncify-only.txt)
 set(link_options
   -Oz
+  -flto
   # The program's script minified; the page reaches it by quoted names (korvel_host.js, page.js).
   "SHELL:--closure 1"
   # Only the functions that can be on the stack when the program waits are instrumented

@@ -110,7 +110,7 @@ void DrawLabel(HWND button, HDC dc, const RECT& face, bool pushed) {
     }
 }
 
-void Paint(HWND button) {
+void PaintButton(HWND button) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(button, &paint);
     if (!dc) {
@@ -136,7 +136,7 @@ void Paint(HWND button) {
 LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
-            Paint(button);
+            PaintButton(button);
             return 0;
         case WM_ERASEBKGND:
             return 1;  // the paint covers the whole button

@@ -53,7 +53,7 @@ LRESULT DefaultIdOf(HWND dialog) {
     return 0;
 }
 
-void Paint(HWND dialog) {
+void PaintDialog(HWND dialog) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(dialog, &paint);
     if (!dc) {
@@ -73,7 +73,7 @@ LRESULT DefaultDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             return 1;
         }
         case WM_PAINT:
-            Paint(dialog);
+            PaintDialog(dialog);
             return 0;
         case WM_CLOSE: {
             // The close box (or Alt+F4) is the Cancel button's click; the dialog stays unless

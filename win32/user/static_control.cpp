@@ -9,7 +9,7 @@ namespace {
 
 constexpr DWORD kAlignMask = 0x03;
 
-void Paint(HWND control) {
+void PaintStatic(HWND control) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(control, &paint);
     if (!dc) {
@@ -63,7 +63,7 @@ void RepaintUnder(HWND control) {
 LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
-            Paint(control);
+            PaintStatic(control);
             return 0;
         case WM_ERASEBKGND:
             return 1;  // transparent: the parent's background shows through
