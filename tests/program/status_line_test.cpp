@@ -51,9 +51,37 @@ INSTANTIATE_TEST_SUITE_P(Scores, StatusLineTest,
                                            StatusCase{9, 1230, 10, 23}));
 
 TEST(DemoCaptionsTest, OnlyTheStatusLineReadsAsOne) {
-    for (const char* other : {"Korvel", "", "Korvel  ", "GAME OVER !", "Korvel  1 2"}) {
+    // The status line with its level's number replaced: the reader's own handling of numbers.
+    const std::string line = StatusBytes(7, 120, 4);
+    const auto withLevel = [&](const std::string& number) {
+        std::string caption = line;
+        return caption.replace(caption.find('7'), 1, number);
+    };
+    const std::string others[] = {"Korvel",
+                                  "",
+                                  "Korvel  ",
+                                  "GAME OVER !",
+                                  "Korvel  1 2",
+                                  line.substr(0, line.find("120")),
+                                  withLevel(""),
+                                  withLevel("x7"),
+                                  withLevel("2147483648"),
+                                  withLevel("99999999999999999999")};
+    for (const std::string& other : others) {
         int level = -1, score = -1;
-        EXPECT_FALSE(ReadStatusCaption(other, &level, &score)) << other;
+        EXPECT_FALSE(ReadStatusCaption(other.c_str(), &level, &score)) << other;
+    }
+    // As sscanf reads it: a sign, and white space of any length where the format has some.
+    const std::pair<std::string, int> read[] = {{withLevel("-3"), -3},
+                                                {withLevel("+3"), 3},
+                                                {withLevel("2147483647"), 2147483647},
+                                                {withLevel("-2147483648"), -2147483647 - 1},
+                                                {withLevel("\t 5"), 5}};
+    for (const auto& [caption, expected] : read) {
+        int level = -1, score = -1;
+        EXPECT_TRUE(ReadStatusCaption(caption.c_str(), &level, &score)) << caption;
+        EXPECT_EQ(level, expected) << caption;
+        EXPECT_EQ(score, 120) << caption;
     }
 }
 

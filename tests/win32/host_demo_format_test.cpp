@@ -242,5 +242,30 @@ TEST(DemoFormatTest, ValuesOutOfRangeAndUnknownRecordsAreDamage) {
     }
 }
 
+TEST(DemoFormatTest, SecondsAreWrittenRoundedHalfUp) {
+    constexpr Time kNanosecond = 1;
+    const struct {
+        Time duration;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0, 1, "0.0"},
+        {107'500 * kMillisecond, 1, "107.5"},
+        {107'500 * kMillisecond, 0, "108"},
+        {12'340 * kMillisecond, 3, "12.340"},
+        {149'999'999 * kNanosecond, 1, "0.1"},
+        {150'000'000 * kNanosecond, 1, "0.2"},
+        {1 * kNanosecond, 9, "0.000000001"},
+        {-1'250 * kMillisecond, 1, "-1.3"},
+        {-1 * kNanosecond, 3, "0.000"},
+        {INT64_MAX, 0, "9223372037"},
+        {INT64_MIN, 0, "-9223372037"},
+        {5 * kMillisecond, 12, "0.005000000"},  // at most nine places
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SecondsText(c.duration, c.decimals), c.text) << c.duration << " " << c.decimals;
+    }
+}
+
 }  // namespace
 }  // namespace win32::host::demo

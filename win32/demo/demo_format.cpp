@@ -3,6 +3,7 @@
 // demo_reader.cpp; docs/demo-format.md is the description.
 #include "win32/demo/demo_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 
@@ -88,6 +89,27 @@ const char* KindName(RecordKind kind) {
             return "the end of the run";
     }
     return "an unknown record";
+}
+
+std::string SecondsText(Time duration, int decimals) {
+    decimals = std::clamp(decimals, 0, 9);
+    std::uint64_t unit = 1000 * kMillisecond;  // a second, then the last place's share of it
+    std::uint64_t perSecond = 1;
+    for (int i = 0; i < decimals; ++i) {
+        unit /= 10;
+        perSecond *= 10;
+    }
+    const bool negative = duration < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(duration) : static_cast<std::uint64_t>(duration);
+    const std::uint64_t units = magnitude / unit + (magnitude % unit * 2 >= unit ? 1 : 0);
+    std::string text = (negative && units != 0 ? "-" : "") + std::to_string(units / perSecond);
+    if (decimals > 0) {
+        const std::string fraction = std::to_string(units % perSecond);
+        text +=
+            '.' + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+    }
+    return text;
 }
 
 std::string Describe(const Record& r) {

@@ -217,6 +217,10 @@ private:
 };
 
 const char* KindName(RecordKind kind);
+// A duration in seconds with `decimals` places (0 to 9), rounded half up: "107.5". Integer
+// arithmetic: printf's %f would link floating-point formatting into the browser build for the
+// few messages that show a time.
+std::string SecondsText(Time duration, int decimals);
 // A record in a few words, for a drift report ("the time 12.340 s", "key down 0x25").
 std::string Describe(const Record& record);
 

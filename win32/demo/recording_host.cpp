@@ -40,9 +40,7 @@ void RecordingHost::TellOfFailedWrite() {
         return;
     }
     failureTold_ = true;
-    char played[64];
-    std::snprintf(played, sizeof played, "%.1f s",
-                  timeSeen_ ? double(lastTime_ - firstTime_) / 1e9 : 0.0);
+    const std::string played = SecondsText(timeSeen_ ? lastTime_ - firstTime_ : 0, 1) + " s";
     Report(Trouble::DemoNotWritten, "cannot write " + demoName_ + " after " + played +
                                         " of play: " + writer_->Problem() +
                                         "; the game goes on, the demo keeps the run until then");

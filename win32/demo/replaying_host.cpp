@@ -63,12 +63,14 @@ ReplayingHost::ReplayingHost(std::unique_ptr<Host> inner, std::unique_ptr<Reader
       pace_(pace),
       captions_(captions) {}
 
+Time ReplayingHost::PlayedTime() const {
+    return progress_.timeSeen ? progress_.lastTime - progress_.firstTime : 0;
+}
+
 std::string ReplayingHost::Where() const {
     char text[96];
-    const double seconds =
-        progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
-    std::snprintf(text, sizeof text, "step %" PRId64 " (%.3f s, record %" PRIu64 ")",
-                  progress_.steps, seconds, reader_->RecordsRead());
+    std::snprintf(text, sizeof text, "step %" PRId64 " (%s s, record %" PRIu64 ")", progress_.steps,
+                  SecondsText(PlayedTime(), 3).c_str(), reader_->RecordsRead());
     return text;
 }
 
@@ -428,13 +430,12 @@ int ReplayingHost::Finish(int exitCode) {
         StopAtReaderProblem(status);
     }
     if (pace_ == ReplayPace::AsFastAsItGoes) {
-        const double seconds =
-            progress_.timeSeen ? double(progress_.lastTime - progress_.firstTime) / 1e9 : 0.0;
         std::printf("korvel: %s: verified: %" PRId64
-                    " steps, level %d, score %d, %.1f s of play; %s (exit code %d); %d pixel "
+                    " steps, level %d, score %d, %s s of play; %s (exit code %d); %d pixel "
                     "checks matched\n",
-                    demoName_.c_str(), progress_.steps, progress_.level, progress_.score, seconds,
-                    EndingOf(progress_), exitCode, progress_.hashesMatched);
+                    demoName_.c_str(), progress_.steps, progress_.level, progress_.score,
+                    SecondsText(PlayedTime(), 1).c_str(), EndingOf(progress_), exitCode,
+                    progress_.hashesMatched);
         std::fflush(stdout);
     }
     return exitCode;

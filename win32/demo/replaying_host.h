@@ -108,6 +108,7 @@ private:
     // The inner host's surface for a recorded id (0: none).
     SurfaceId InnerSurface(SurfaceId recorded) override;
     std::string Where() const;
+    Time PlayedTime() const;  // from the first time handed to the program to the last
 
     std::unique_ptr<Reader> reader_;
     std::string demoName_;
