@@ -86,8 +86,10 @@ set(common_link_options
   -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
-  -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=['FS_createPath','FS_createDataFile','addRunDependency','removeRunDependency']
+  # No file system: the page hands the program its fonts and demos itself (page_files.cpp), and
+  # the script is 6 KB smaller with brotli without one.
+  -sFILESYSTEM=0
+  -sEXPORTED_RUNTIME_METHODS=['addRunDependency','removeRunDependency']
   "SHELL:--js-library \"${web_host_dir}/korvel_host.js\"")
 set(asyncify_only ${web_dir}/asyncify-only.txt)
 set(link_options

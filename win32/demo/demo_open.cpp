@@ -15,7 +15,12 @@ std::unique_ptr<Reader> OpenDemo(const std::string& path, Header* kept) {
                "cannot read the demo '" + path + "': " + std::strerror(errno));
         return nullptr;
     }
-    auto reader = std::make_unique<Reader>(std::make_unique<FileSource>(file));
+    return OpenDemo(std::make_unique<FileSource>(file), path, kept);
+}
+
+std::unique_ptr<Reader> OpenDemo(std::unique_ptr<ByteSource> source, const std::string& path,
+                                 Header* kept) {
+    auto reader = std::make_unique<Reader>(std::move(source));
     Header header;
     switch (reader->ReadHeader(header)) {
         case ReadStatus::Ok:

@@ -4,7 +4,9 @@
 // (win32/web/font_files_web.cpp).
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace win32::gdi {
@@ -12,6 +14,9 @@ namespace win32::gdi {
 struct FontFile {
     std::string path;
     int index = 0;  // the face inside a collection (.ttc)
+    // The file's bytes when the host holds them in memory (the page's fonts), read from there
+    // instead of from `path`; they outlive the program's fonts.
+    std::optional<std::span<const std::uint8_t>> bytes = std::nullopt;
     bool operator<(const FontFile& other) const {
         return path < other.path || (path == other.path && index < other.index);
     }

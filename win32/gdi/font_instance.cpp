@@ -94,6 +94,10 @@ struct Face {
     FT_Face face = nullptr;
     std::string failure;  // why `face` is null
     Face(std::shared_ptr<Library> lib, const FontFile& file) : library(std::move(lib)) {
+        if (file.bytes) {
+            OpenFrom(*file.bytes, file.index);
+            return;
+        }
         fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat status {};
         if (fd < 0 || fstat(fd, &status) != 0) {
@@ -110,7 +114,21 @@ struct Face {
         FT_Open_Args args{};
         args.flags = FT_OPEN_STREAM;
         args.stream = &stream;
-        if (const FT_Error error = FT_Open_Face(library->library, &args, file.index, &face);
+        Open(args, file.index);
+    }
+    void OpenFrom(std::span<const std::uint8_t> bytes, int index) {
+        if (bytes.empty()) {
+            failure = "the file is empty";
+            return;
+        }
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_MEMORY;
+        args.memory_base = bytes.data();
+        args.memory_size = static_cast<FT_Long>(bytes.size());
+        Open(args, index);
+    }
+    void Open(const FT_Open_Args& args, int index) {
+        if (const FT_Error error = FT_Open_Face(library->library, &args, index, &face);
             error != 0) {
             face = nullptr;
             failure = "FT_Open_Face: FreeType error " + std::to_string(error);

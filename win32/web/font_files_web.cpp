@@ -6,20 +6,32 @@
 // (cmake/web/cut_sans.py checks it), where the desktop has the whole font.
 #include "win32/gdi/face_names.h"
 #include "win32/gdi/font_files.h"
+#include "win32/web/page_files.h"
 
 namespace win32::gdi {
 
-// Where the page puts the fonts before the program starts (page.js).
+// The page's names for the fonts it hands the program before it starts (page.js).
 constexpr const char kSansFile[] = "/fonts/korvel-sans.ttf";  // WenQuanYi Zen Hei, both faces
 constexpr int kSansFace = 0;
 constexpr int kSansMonoFace = 1;
 constexpr const char kSongFile[] = "/fonts/korvel-song.ttf";  // AR PL UMing CN
 
+namespace {
+
+// The page hands the fonts over before the program starts: one missing (never, as a page without
+// its fonts shows its load failure instead) reads as an empty file.
+std::span<const std::uint8_t> PageFont(const char* file) {
+    return host::PageFile(file).value_or(std::span<const std::uint8_t>());
+}
+
+}  // namespace
+
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int, bool) {
     if (IsSongFace(faceUtf8)) {
-        return FontFile{kSongFile, 0};
+        return FontFile{kSongFile, 0, PageFont(kSongFile)};
     }
-    return FontFile{kSansFile, IsFixedPitchFace(faceUtf8) ? kSansMonoFace : kSansFace};
+    return FontFile{kSansFile, IsFixedPitchFace(faceUtf8) ? kSansMonoFace : kSansFace,
+                    PageFont(kSansFile)};
 }
 
 // Nothing to forget: the answer is always the same.

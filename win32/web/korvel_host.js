@@ -48,6 +48,11 @@ mergeInto(LibraryManager.library, {
     return window['Korvel']['playSound'](key, mode, channels, rate, bits, frames, bytes) ? 1 : 0;
   },
   korvel_open_url: function(url) { window['Korvel']['openUrl'](UTF8ToString(url)); },
+  // The page's files (page_files.cpp): the fonts and a demo to replay.
+  korvel_page_file_size: function(name) { return window['Korvel']['pageFileSize'](UTF8ToString(name)); },
+  korvel_page_file_read: function(name, bytes) {
+    window['Korvel']['readPageFile'](UTF8ToString(name), HEAPU8, bytes);
+  },
   korvel_program_ended: function(exitCode) { window['Korvel']['ended']('', exitCode); },
   // Demos (web_demo.cpp): the page's demo to replay, the recording's bytes, a replay's end.
   korvel_demo_to_replay: function(path, capacity) {

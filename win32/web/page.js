@@ -687,9 +687,10 @@ var Korvel = {
 
   // ---- demos --------------------------------------------------------------------------------
   // A demo named by ?demo= (same origin only) or dropped on the page is replayed: the program
-  // finds it at `demoPath` in its file system. Otherwise the run is recorded as it goes
-  // (web_demo.cpp hands over the bytes) and the bar's button saves it as a download. A dropped
-  // demo reloads the page, the program starting again from the beginning, as a replay must.
+  // finds it by `demoPath` among the page's files (pageFiles). Otherwise the run is recorded as
+  // it goes (web_demo.cpp hands over the bytes) and the bar's button saves it as a download. A
+  // dropped demo reloads the page, the program starting again from the beginning, as a replay
+  // must.
   DEMO_DIR: '/demos',
   DEMO_LIMIT: 2 * 1024 * 1024,  // the largest demo taken: hours of play
   DROPPED: 'korvel-dropped-demo',
@@ -937,6 +938,17 @@ var Korvel = {
   },
 
   // ---- loading ------------------------------------------------------------------------------
+  // The files the program reads (page_files.cpp), by name: the fonts and a demo to replay. The
+  // program copies each once and the page forgets it then.
+  pageFiles: {},
+  pageFileSize: function(name) {
+    var file = this.pageFiles[name];
+    return file ? file.length : -1;
+  },
+  readPageFile: function(name, heap, at) {
+    heap.set(this.pageFiles[name], at);
+    delete this.pageFiles[name];
+  },
   // The wasm and the fonts are fetched from the start (index.html preloads them), their bytes
   // counted into the progress bar; korvel.js takes the wasm from here.
   FILES: ['korvel.wasm', 'fonts/korvel-sans.ttf', 'fonts/korvel-song.ttf'],
@@ -1051,16 +1063,14 @@ var Module = {
     if (!Korvel.files) return;
     Module['addRunDependency']('fonts');
     Promise.all(Korvel.files.slice(1)).then(function(fonts) {
-      Module['FS_createPath']('/', 'fonts', true, true);
-      Module['FS_createDataFile']('/fonts', 'korvel-sans.ttf', fonts[0], true, false);
-      Module['FS_createDataFile']('/fonts', 'korvel-song.ttf', fonts[1], true, false);
+      Korvel.pageFiles['/fonts/korvel-sans.ttf'] = fonts[0];
+      Korvel.pageFiles['/fonts/korvel-song.ttf'] = fonts[1];
       Module['removeRunDependency']('fonts');
     }, function() {});  // load() shows the failure
     if (!Korvel.demo) return;
     Module['addRunDependency']('demo');
     Korvel.demo.then(function(demo) {
-      Module['FS_createPath']('/', Korvel.DEMO_DIR.slice(1), true, true);
-      Module['FS_createDataFile'](Korvel.DEMO_DIR, demo.name, demo.bytes, true, false);
+      Korvel.pageFiles[Korvel.DEMO_DIR + '/' + demo.name] = demo.bytes;
     }, function() {}).then(function() { Module['removeRunDependency']('demo'); });
   }],
   instantiateWasm: function(imports, receive) {

@@ -8,12 +8,14 @@
 #include "win32/demo/recording_host.h"
 #include "win32/demo/replaying_host.h"
 #include "win32/kernel/program_version.h"
+#include "win32/report.h"
+#include "win32/web/page_files.h"
 #include "win32/web/web_host.h"
 
 // What the page offers (korvel_host.js).
 extern "C" {
-// The path of the demo the page wrote into the file system, with its length; 0 when the page
-// has none to replay (then the run is recorded).
+// The name of the demo the page holds (page_files.h), with its length; 0 when the page has none
+// to replay (then the run is recorded).
 int korvel_demo_to_replay(char* path, int capacity);
 void korvel_demo_write(const char* bytes, int size);  // the recording's next bytes
 // The replay matched to its end, with `pixelChecks` of its pixel checks compared.
@@ -32,8 +34,15 @@ ssize_t WriteToPage(void*, const char* bytes, size_t size) {
 
 int Replay(const std::string& path, const std::function<int()>& runProgram,
            const demo::ProgramCaptions& captions) {
+    const std::optional<std::span<const std::uint8_t>> bytes = PageFile(path);
+    if (!bytes) {
+        Report(Trouble::DemoRefused,
+               "cannot read the demo '" + path + "': the page has no such file");
+        return 1;
+    }
     demo::Header header;
-    std::unique_ptr<demo::Reader> reader = demo::OpenDemo(path, &header);
+    std::unique_ptr<demo::Reader> reader = demo::OpenDemo(
+        std::make_unique<demo::MemorySource>(bytes->data(), bytes->size()), path, &header);
     if (!reader) {
         return 1;  // the page shows the line
     }

@@ -1,6 +1,6 @@
 // Demos in the page: the page either hands the program a demo to replay (named by ?demo= or
-// dropped on the page; korvel_host.js puts it in the program's file system), or the run is
-// recorded as it is played, the demo's bytes going to the page, which offers them as a download.
+// dropped on the page; page_files.h), or the run is recorded as it is played, the demo's bytes
+// going to the page, which offers them as a download.
 #pragma once
 
 #include <functional>
