@@ -51,6 +51,8 @@ test_packages=(
 web_packages=(
   emscripten binaryen llvm-14 dpkg-dev python3 cmake ninja-build make
   fonts-wqy-zenhei fonts-arphic-uming fonttools
+  # the 256-pixel icon the page's manifest names, made a palette PNG
+  pngquant
   chromium
   # the other engines in the test (Firefox ESR over WebDriver BiDi, WebKitGTK's WebDriver and
   # MiniBrowser), and nginx with its brotli module and Apache serving the page as the README

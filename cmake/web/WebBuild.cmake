@@ -196,11 +196,18 @@ set(page_templates ${web_host_dir}/index.html ${web_host_dir}/page.js ${web_host
     ${web_host_dir}/sw.js
     ${web_host_dir}/manifest.webmanifest)
 set(icon_dir ${PROJECT_SOURCE_DIR}/packaging/icons)
+# The scripts are minified with the Closure Compiler above; the 256-pixel icon made a palette
+# PNG with pngquant.
+find_program(KORVEL_PNGQUANT pngquant)
+if(NOT KORVEL_PNGQUANT)
+  message(FATAL_ERROR "pngquant is missing: run `tools/install-deps.sh web`")
+endif()
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/page.stamp ${PROJECT_BINARY_DIR}/index.html
          ${PROJECT_BINARY_DIR}/page.js ${PROJECT_BINARY_DIR}/sw.js
   COMMAND ${KORVEL_NODE} ${web_dir}/finish_page.js ${web_host_dir} ${icon_dir} ${PROJECT_BINARY_DIR}
-  DEPENDS ${page_templates} ${web_dir}/finish_page.js ${fonts} korvel
+          ${KORVEL_CLOSURE} ${KORVEL_PNGQUANT}
+  DEPENDS ${page_templates} ${web_dir}/finish_page.js ${fonts} korvel ${KORVEL_CLOSURE}
           ${icon_dir}/scalable/apps/korvel.svg ${icon_dir}/256x256/apps/korvel.png
   COMMENT "Writing the page, its service worker and the compressed copies"
   VERBATIM)

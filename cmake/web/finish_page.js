@@ -1,106 +1,62 @@
 // The page's last build step: writes index.html (with the bytes the loading bar counts and the
-// build's name), page.js, failure.js, the manifest, the icons (the theme's PNG filtered and
-// deflated: the icon generator stores its pixels uncompressed) and the service worker (its cache
-// named by a hash of every file), then a .gz and a .br beside each file for servers that send
-// them as they are.
-// usage: node finish_page.js HOST_DIR ICON_DIR BUILD_DIR
+// build's name), page.js and failure.js minified, the manifest, the icons (the theme's PNG made
+// a palette PNG) and the service worker (its cache named by a hash of every file), then a .gz
+// and a .br beside each file for servers that send them as they are.
+// usage: node finish_page.js HOST_DIR ICON_DIR BUILD_DIR CLOSURE_COMPILER PNGQUANT
 'use strict';
+const {execFileSync} = require('child_process');
 const crypto = require('crypto');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 
-const [hostDir, iconDir, buildDir] = process.argv.slice(2);
+const [hostDir, iconDir, buildDir, closure, pngquant] = process.argv.slice(2);
+if (!pngquant) {
+  console.error('usage: node finish_page.js HOST_DIR ICON_DIR BUILD_DIR CLOSURE_COMPILER PNGQUANT');
+  process.exit(2);
+}
 const out = (name) => path.join(buildDir, name);
 
-function crc32(bytes) {
-  let c = ~0;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xEDB88320 & -(c & 1));
+// What `tool` writes for `args` (given `input`). A tool that fails, or writes nothing, fails the
+// build with an error that says what it was making (the tool's own messages are shown above).
+function run(tool, args, input, making) {
+  let output = null;
+  try {
+    output = execFileSync(tool, args, {input, stdio: [input ? 'pipe' : 'ignore', 'pipe', 'inherit'],
+                                       maxBuffer: 64 << 20});
+  } catch (e) {
+    throw new Error(`${tool} failed making ${making}: ${
+        typeof e.status === 'number' ? 'exit status ' + e.status : e.message}`);
   }
-  return ~c >>> 0;
+  if (!output.length) throw new Error(`${tool} wrote nothing for ${making}`);
+  return output;
 }
 
-// Each row of 8-bit RGBA pixels given the PNG filter (None, Sub, Up, Average, Paeth) that
-// leaves the smallest sum of bytes taken as signed: the usual choice, which deflate then packs
-// far better than the unfiltered rows the icon generator writes. Rows already filtered stay.
-function filterRows(raw, width, height) {
-  const stride = width * 4;
-  if (raw.length !== height * (stride + 1)) return raw;
-  for (let y = 0; y < height; y++) if (raw[y * (stride + 1)] !== 0) return raw;
-  const paeth = (a, b, c) => {
-    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-  };
-  const out = Buffer.alloc(raw.length);
-  const row = (y) => raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-  const zero = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const cur = row(y), up = y ? row(y - 1) : zero;
-    let best = null, bestCost = Infinity;
-    for (let type = 0; type < 5; type++) {
-      const f = Buffer.alloc(stride + 1);
-      f[0] = type;
-      let cost = 0;
-      for (let i = 0; i < stride; i++) {
-        const a = i >= 4 ? cur[i - 4] : 0, b = up[i], c = i >= 4 ? up[i - 4] : 0;
-        const predicted = [0, a, b, (a + b) >> 1, paeth(a, b, c)][type];
-        const v = (cur[i] - predicted) & 255;
-        f[i + 1] = v;
-        cost += v < 128 ? v : 256 - v;
-      }
-      if (cost < bestCost) { best = f; bestCost = cost; }
-    }
-    best.copy(out, y * (stride + 1));
-  }
-  return out;
-}
-
-// The same PNG with its pixels filtered (RGBA 8-bit) and in one IDAT chunk deflated at level 9.
-function deflatePng(png) {
-  const chunks = [];
-  const idat = [];
-  let width = 0, height = 0, rgba8 = false;
-  for (let at = 8; at < png.length;) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
-    const data = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      rgba8 = data[8] === 8 && data[9] === 6 && data[12] === 0;
-    }
-    if (type === 'IDAT') {
-      if (!idat.length) chunks.push(['IDAT', null]);
-      idat.push(data);
-    } else {
-      chunks.push([type, data]);
-    }
-    at += 12 + length;
-  }
-  let raw = zlib.inflateSync(Buffer.concat(idat));
-  if (rgba8) raw = filterRows(raw, width, height);
-  const pixels = zlib.deflateSync(raw, {level: 9});
-  const parts = [png.subarray(0, 8)];
-  for (const [type, data] of chunks) {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data || pixels]);
-    const head = Buffer.alloc(4);
-    head.writeUInt32BE(body.length - 4);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    parts.push(head, body, crc);
-  }
-  return Buffer.concat(parts);
+// A script as the Closure Compiler minifies it with SIMPLE_OPTIMIZATIONS: local names shortened
+// and code folded, every global and property name kept, since korvel.js (by quoted names), the
+// page's other script and the tests reach the page through them. The output keeps the source's
+// language level (no transpiling, no polyfills), 'use strict' and its characters (UTF-8, as the
+// page is). `file` is a path, so that the compiler's messages name it.
+function minify(file, level) {
+  return run(closure, ['--compilation_level', 'SIMPLE', '--language_in', level, '--language_out', level,
+                       '--emit_use_strict', '--rewrite_polyfills=false', '--charset', 'UTF-8', '--js', file],
+             null, `the minified ${path.basename(file)}`);
 }
 
 const fonts = ['fonts/korvel-sans.ttf', 'fonts/korvel-song.ttf'];
-for (const script of ['page.js', 'failure.js']) {
-  fs.writeFileSync(out(script), fs.readFileSync(path.join(hostDir, script)));
-}
+// The page's scripts at the language level each must parse at: failure.js at ES5, since it is
+// the one that tells a browser with no WebAssembly (perhaps an old one) so; page.js and the
+// service worker at ES2017, which every browser that runs WebAssembly runs.
+fs.writeFileSync(out('failure.js'), minify(path.join(hostDir, 'failure.js'), 'ECMASCRIPT5_STRICT'));
+fs.writeFileSync(out('page.js'), minify(path.join(hostDir, 'page.js'), 'ECMASCRIPT_2017'));
 fs.copyFileSync(path.join(hostDir, 'manifest.webmanifest'), out('manifest.webmanifest'));
 fs.copyFileSync(path.join(iconDir, 'scalable/apps/korvel.svg'), out('icon.svg'));
-fs.writeFileSync(out('icon-256.png'), deflatePng(fs.readFileSync(path.join(iconDir, '256x256/apps/korvel.png'))));
+// The theme's 256-pixel PNG (about 2,200 colours, all gradients, its pixels stored
+// uncompressed) as 256 colours with alpha, dithered: half the bytes of the best lossless
+// filtering and deflate, and the same to the eye at any size a home screen shows it.
+fs.writeFileSync(out('icon-256.png'), run(pngquant, ['--speed', '1', '--strip', '256', '-'],
+    fs.readFileSync(path.join(iconDir, '256x256/apps/korvel.png')), 'icon-256.png'));
 const counted = ['korvel.wasm', ...fonts].reduce((sum, f) => sum + fs.statSync(out(f)).size, 0);
 const page = fs.readFileSync(path.join(hostDir, 'index.html'), 'utf8');
 
@@ -121,8 +77,16 @@ const sha256 = (f) => crypto.createHash('sha256').update(fs.readFileSync(out(f))
 const entries = [['./', sha256('index.html')],
                  ...asked.map((f) => [`${f}?v=${version}`, sha256(f)]),
                  ...plain.map((f) => [f, sha256(f)])];
-fs.writeFileSync(out('sw.js'), fs.readFileSync(path.join(hostDir, 'sw.js'), 'utf8')
+// The worker is minified with its build's name and files in it (it is named by neither hash).
+const workerDir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-sw-'));
+const worker = path.join(workerDir, 'sw.js');
+fs.writeFileSync(worker, fs.readFileSync(path.join(hostDir, 'sw.js'), 'utf8')
     .replace('@VERSION@', version).replace('@FILES@', JSON.stringify(entries)));
+try {
+  fs.writeFileSync(out('sw.js'), minify(worker, 'ECMASCRIPT_2017'));
+} finally {
+  fs.rmSync(workerDir, {recursive: true, force: true});
+}
 
 for (const f of [...files, 'sw.js']) {
   const bytes = fs.readFileSync(out(f));

@@ -54,7 +54,8 @@ function serve(directory) {
 // The files the build's service worker keeps, as the page asks for them (`NAME?v=BUILD` for
 // most): the build's own list, read from its sw.js.
 function builtFiles(dir) {
-  const m = /var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+  // (minified: `FILES=[[...],...]`, maybe broken over lines)
+  const m = /\bFILES\s*=\s*(\[\[[\s\S]*?\]\])/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
   return JSON.parse(m[1]).map((entry) => entry[0]);
 }
 

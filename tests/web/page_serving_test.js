@@ -141,6 +141,16 @@ async function policyBlocks(browser, server) {
   return reported;
 }
 
+// The page's scripts as the build ships them: minified (no line of a comment left) and still in
+// strict mode, never the sources copied as they are.
+function minified() {
+  const faults = ['page.js', 'failure.js', 'sw.js'].filter((f) => {
+    const built = fs.readFileSync(path.join(buildDir, f), 'utf8');
+    return !built.startsWith("'use strict';") || /^\s*\/\//m.test(built);
+  });
+  check(faults.length === 0, `the page's scripts minified and strict${faults.length ? ` (not: ${faults})` : ''}`);
+}
+
 // The build in `dir` made anew with one changed file, as a rebuild does: finish_page.js over a
 // copy of the page's sources.
 function rebuild(dir) {
@@ -149,7 +159,9 @@ function rebuild(dir) {
   for (const f of fs.readdirSync(host)) fs.copyFileSync(path.join(host, f), path.join(sources, f));
   fs.appendFileSync(path.join(sources, 'page.js'), '\nKorvel.secondBuild = true;\n');
   execFileSync('node', [path.join(root, 'cmake', 'web', 'finish_page.js'), sources,
-                        path.join(root, 'packaging', 'icons'), dir]);
+                        path.join(root, 'packaging', 'icons'), dir,
+                        path.join(buildDir, 'closure', 'node_modules', '.bin', 'google-closure-compiler'),
+                        'pngquant']);
   fs.rmSync(sources, {recursive: true, force: true});
 }
 
@@ -240,6 +252,7 @@ async function main() {
   const {browser, close} = await launch(chromium);
   let probed = false;
   try {
+    minified();
     await firstVisit(browser, server, 'serve.py');
     await answers(server.url, 'serve.py');
     await conditional(server.url, 'serve.py');
