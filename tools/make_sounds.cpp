@@ -10,13 +10,14 @@
 //
 // Built with KORVEL_SOUNDS_ONLY, it is the browser build's maker of the same files: no main(),
 // and KorvelSynthesizedSound() gives one sound's WAV bytes (the page makes its sounds instead of
-// downloading them; win32/web/packed_resources.h).
+// downloading them; win32/web/packed_resources.h), KorvelMakesSound() whether it makes a name.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -589,6 +590,11 @@ const Sound kSounds[] = {
 };
 
 }  // namespace
+
+bool KorvelMakesSound(const std::string& file) {
+    return std::any_of(std::begin(kSounds), std::end(kSounds),
+                       [&](const Sound& sound) { return file == sound.file; });
+}
 
 std::string KorvelSynthesizedSound(const std::string& file) {
     for (const Sound& sound : kSounds) {

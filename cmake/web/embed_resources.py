@@ -3,7 +3,8 @@
 
 The desktop build embeds the compiled resource file with an assembler .incbin, which
 WebAssembly's assembler lacks. The browser build embeds it packed (cmake/web/pack_resources.js)
-and unpacks it once, on the first look at a resource.
+and unpacks it on the first look at a resource, all but the sounds it makes: each of those is
+made when a resource that holds it is found, or in an idle moment (win32/web/web_host.cpp).
 usage: embed_resources.py PACKED_FILE OUTPUT_CPP
 """
 import sys
@@ -14,24 +15,61 @@ with open(packed_file, "rb") as f:
 rows = []
 for i in range(0, len(data), 24):
     rows.append("".join(f"{b},".rjust(4) for b in data[i:i + 24]))
+# The bytes are unpacked on the first look; a sound comes out wrong (its size or CRC-32) only
+# when it is made, and ends the program then.
+CODE = """// Generated from the packed resource file; do not edit.
+#include <utility>
+
+#include "win32/web/packed_resources.h"
+#include "win32/kernel/embedded_resources.h"
+#include "win32/report.h"
+
+namespace {
+const unsigned char kPacked[@CAPACITY@] = {
+@ROWS@
+};
+
+[[noreturn]] void Damaged() {
+    win32::EndProgram("the program's resources are damaged");
+}
+
+win32::host::UnpackedResources& Resources() {
+    static win32::host::UnpackedResources resources = [] {
+        auto unpacked = win32::host::UnpackedResources::Unpack({kPacked, @SIZE@});
+        if (!unpacked) {
+            Damaged();
+        }
+        return std::move(*unpacked);
+    }();
+    return resources;
+}
+
+}  // namespace
+
+namespace win32 {
+
+std::span<const std::uint8_t> EmbeddedResources() {
+    return Resources().Bytes();
+}
+
+void ReadyEmbeddedResources(std::span<const std::uint8_t> part) {
+    if (!Resources().Ready(part)) {
+        Damaged();
+    }
+}
+
+bool host::MakeOneWaitingSound() {
+    if (Resources().AllMade()) {
+        return false;
+    }
+    if (!Resources().MakeNext()) {
+        Damaged();
+    }
+    return true;
+}
+
+}  // namespace win32
+"""
 with open(output, "w") as f:
-    f.write("// Generated from the packed resource file; do not edit.\n")
-    f.write("#include <utility>\n\n")
-    f.write('#include "win32/web/packed_resources.h"\n')
-    f.write('#include "win32/kernel/embedded_resources.h"\n')
-    f.write('#include "win32/report.h"\n\n')
-    f.write("namespace {\n")
-    f.write(f"const unsigned char kPacked[{max(len(data), 1)}] = {{\n")
-    f.write("\n".join(rows))
-    f.write("\n};\n}  // namespace\n\n")
-    f.write("namespace win32 {\n\n")
-    f.write("std::span<const std::uint8_t> EmbeddedResources() {\n")
-    f.write("    static const std::vector<std::uint8_t> resources = [] {\n")
-    f.write(f"        auto unpacked = host::UnpackResources({{kPacked, {len(data)}}});\n")
-    f.write("        if (!unpacked) {\n")
-    f.write('            EndProgram("the program\'s resources are damaged");\n')
-    f.write("        }\n")
-    f.write("        return std::move(*unpacked);\n")
-    f.write("    }();\n")
-    f.write("    return resources;\n")
-    f.write("}\n\n}  // namespace win32\n")
+    f.write(CODE.replace("@CAPACITY@", str(max(len(data), 1)))
+            .replace("@SIZE@", str(len(data))).replace("@ROWS@", "\n".join(rows)))

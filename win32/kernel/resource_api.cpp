@@ -34,11 +34,6 @@ ResourceTable& Table() {
     return table;
 }
 
-std::span<const std::uint8_t> ProgramFile() {
-    const auto& table = Table();
-    return table.replacement ? *table.replacement : EmbeddedResources();
-}
-
 void ForgetRecords() {
     auto& table = Table();
     table.firstSerial += table.records.size();
@@ -75,7 +70,16 @@ std::optional<std::span<const std::uint8_t>> FindProgramResource(LPCSTR type, LP
     if (!typeId || !nameId) {
         return std::nullopt;
     }
-    return FindResourceData(ProgramFile(), *typeId, *nameId);
+    const auto& table = Table();
+    if (table.replacement) {
+        return FindResourceData(*table.replacement, *typeId, *nameId);
+    }
+    // The entries' headers are ready from the start; the data found may not be yet.
+    auto data = FindResourceData(EmbeddedResources(), *typeId, *nameId);
+    if (data) {
+        ReadyEmbeddedResources(*data);
+    }
+    return data;
 }
 
 ScopedResourceFile::ScopedResourceFile(std::span<const std::uint8_t> file)

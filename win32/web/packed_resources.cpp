@@ -118,34 +118,17 @@ bool UnpackPcm(Reader& in, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-// One sound the program makes (see pack_resources.js): its name, then the size and CRC-32 of
-// the WAV bytes the packer saw. Appends the bytes made here when they are those.
-bool UnpackMadeSound(Reader& in, std::vector<std::uint8_t>& out) {
-    const auto name = in.Bytes(in.Unsigned(1));
-    const std::uint32_t size = in.Unsigned(4);
-    const std::uint32_t crc = in.Unsigned(4);
-    if (in.Failed()) {
-        return false;
-    }
-    const std::string wav = KorvelSynthesizedSound(std::string(name.begin(), name.end()));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(wav.data());
-    if (wav.empty() || wav.size() != size || demo::Crc32(0, bytes, wav.size()) != crc) {
-        return false;
-    }
-    out.insert(out.end(), bytes, bytes + wav.size());
-    return true;
-}
-
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> UnpackResources(std::span<const std::uint8_t> packed) {
+std::optional<UnpackedResources> UnpackedResources::Unpack(std::span<const std::uint8_t> packed) {
     Reader in(packed);
     const auto magic = in.Bytes(4);
     const std::uint32_t size = in.Unsigned(4);
     if (in.Failed() || std::memcmp(magic.data(), "KRP1", 4) != 0) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> out;
+    UnpackedResources file;
+    std::vector<std::uint8_t>& out = file.bytes_;
     while (!in.AtEnd()) {
         const std::uint32_t kind = in.Unsigned(1);
         if (kind == 0) {
@@ -158,7 +141,20 @@ std::optional<std::vector<std::uint8_t>> UnpackResources(std::span<const std::ui
             if (!UnpackPcm(in, out)) {
                 return std::nullopt;
             }
-        } else if (kind != 2 || !UnpackMadeSound(in, out)) {
+        } else if (kind == 2) {
+            // A sound the program makes: its name, then the size and CRC-32 of the WAV bytes
+            // the packer saw. Its place is kept, to be made when it is wanted.
+            const auto name = in.Bytes(in.Unsigned(1));
+            MadeSound sound{.name = std::string(name.begin(), name.end()),
+                            .offset = out.size(),
+                            .size = in.Unsigned(4),
+                            .crc = in.Unsigned(4)};
+            if (in.Failed() || sound.size > size - out.size() || !KorvelMakesSound(sound.name)) {
+                return std::nullopt;
+            }
+            out.resize(out.size() + sound.size);
+            file.sounds_.push_back(std::move(sound));
+        } else {
             return std::nullopt;
         }
         if (out.size() > size) {
@@ -168,7 +164,47 @@ std::optional<std::vector<std::uint8_t>> UnpackResources(std::span<const std::ui
     if (out.size() != size) {
         return std::nullopt;
     }
-    return out;
+    file.waiting_ = file.sounds_.size();
+    return file;
+}
+
+bool UnpackedResources::Make(MadeSound& sound) {
+    if (sound.made) {
+        return true;
+    }
+    const std::string wav = KorvelSynthesizedSound(sound.name);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(wav.data());
+    if (wav.size() != sound.size || demo::Crc32(0, bytes, wav.size()) != sound.crc) {
+        return false;
+    }
+    std::copy(bytes, bytes + wav.size(),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(sound.offset));
+    sound.made = true;
+    --waiting_;
+    return true;
+}
+
+bool UnpackedResources::Ready(std::span<const std::uint8_t> part) {
+    // By address, so that a part of another file overlaps nothing here.
+    const auto begin = reinterpret_cast<std::uintptr_t>(part.data());
+    const std::uintptr_t end = begin + part.size();
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    for (MadeSound& sound : sounds_) {
+        const std::uintptr_t first = base + sound.offset;
+        if (std::max(begin, first) < std::min(end, first + sound.size) && !Make(sound)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UnpackedResources::MakeNext() {
+    for (MadeSound& sound : sounds_) {
+        if (!sound.made) {
+            return Make(sound);
+        }
+    }
+    return true;
 }
 
 }  // namespace win32::host

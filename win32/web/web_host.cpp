@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "win32/web/packed_resources.h"
 #include "win32/web/page_data.h"
 
 // What the page offers (korvel_host.js).
@@ -81,7 +82,15 @@ std::optional<InputEvent> WebHost::WaitForInput(std::optional<Time> deadline) {
         }
         // The browser runs (paints, takes input, plays sound) until an event or the deadline;
         // a wake a little early comes round here for the rest.
-        korvel_wait_input(deadline ? static_cast<double>(*deadline - now) / kMillisecond : -1.0);
+        double timeoutMs = deadline ? static_cast<double>(*deadline - now) / kMillisecond : -1.0;
+        // Once the first pixels have had the browser's turn to be painted, the sounds still to
+        // be made are made in the moments nothing waits, one a turn: input that comes meanwhile
+        // waits for one sound at most, and the next is made only after the browser has run.
+        if (paintedSincePresent_ && MakeOneWaitingSound()) {
+            timeoutMs = 0;
+        }
+        korvel_wait_input(timeoutMs);
+        paintedSincePresent_ = presented_;
     }
 }
 
@@ -164,6 +173,7 @@ void WebHost::Present(SurfaceId id, const Surface& pixels, const RECT& part) {
     ToCanvasBytes(pixels, part, rgba_);
     korvel_surface_present(static_cast<int>(id), part.left, part.top, part.right - part.left,
                            part.bottom - part.top, rgba_.data());
+    presented_ = true;
 }
 
 bool WebHost::PlaySound(const SoundRequest& request) {

@@ -44,6 +44,9 @@ private:
     std::optional<InputEvent> TakeQueued();
     SurfaceId nextSurface_ = 1;
     std::vector<std::uint8_t> rgba_;  // one changed part as the canvas takes it
+    // Some pixels have gone to a canvas; and the browser has had a turn since (so it has painted).
+    bool presented_ = false;
+    bool paintedSincePresent_ = false;
 };
 
 }  // namespace win32::host
