@@ -101,7 +101,7 @@ for (const script of ['page.js', 'failure.js']) {
 fs.copyFileSync(path.join(hostDir, 'manifest.webmanifest'), out('manifest.webmanifest'));
 fs.copyFileSync(path.join(iconDir, 'scalable/apps/korvel.svg'), out('icon.svg'));
 fs.writeFileSync(out('icon-256.png'), deflatePng(fs.readFileSync(path.join(iconDir, '256x256/apps/korvel.png'))));
-const counted = ['korvel.wasm', ...fonts].reduce((sum, f) => sum + fs.statSync(out(f)).size, 0);
+const counted = ['korvel.wasm', 'fonts/korvel-sans.ttf'].reduce((sum, f) => sum + fs.statSync(out(f)).size, 0);
 const page = fs.readFileSync(path.join(hostDir, 'index.html'), 'utf8');
 
 // The build is named by a hash of every file (the page as written before the name goes in). The

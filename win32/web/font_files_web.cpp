@@ -4,8 +4,18 @@
 // face, the desktop's sans-serif. A character outside the cut (none of the program's own texts:
 // cmake/web/font_text.py lists them all) is drawn as the face's .notdef box, which the cut keeps
 // (cmake/web/cut_sans.py checks it), where the desktop has the whole font.
+//
+// The program starts with the sans; the song face (the game-over banner only) is fetched after
+// the wasm, off the first pixels' way, and a font made for it before it has come waits for it.
+#include <unistd.h>
+
 #include "win32/gdi/face_names.h"
 #include "win32/gdi/font_files.h"
+
+// What the page offers (korvel_host.js). Asyncify: returns once page.js has written the song face
+// to /fonts, the program's clock stopped meanwhile. A song face that cannot be downloaded shows
+// the page's load failure, and the program waits on behind it.
+extern "C" void korvel_wait_song_face();
 
 namespace win32::gdi {
 
@@ -20,6 +30,12 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int, bool) {
         return FontFile{kSongFile, 0};
     }
     return FontFile{kSansFile, IsFixedPitchFace(faceUtf8) ? kSansMonoFace : kSansFace};
+}
+
+void AwaitFontFile(const std::string& faceUtf8) {
+    if (IsSongFace(faceUtf8) && access(kSongFile, R_OK) != 0) {
+        korvel_wait_song_face();
+    }
 }
 
 // Nothing to forget: the answer is always the same.
