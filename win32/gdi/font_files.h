@@ -24,7 +24,7 @@ std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bo
 // and this returns at once; the page fetches the song face after the program has started, and a
 // font made for it waits here for its arrival (as the program waits for input, with its clock
 // stopped), so that no text is ever drawn before its face is there. CreateFontIndirectA calls
-// it: every font the program draws with is made there, before it can be drawn.
+// it (through font_instance.h): every font the program draws with is made there first.
 void AwaitFontFile(const std::string& faceUtf8);
 
 // Forgets the answers (what the player was told is the layer's report state's): the layer's

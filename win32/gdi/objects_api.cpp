@@ -1,7 +1,6 @@
 // GetStockObject, CreatePen, CreateSolidBrush, CreateFontIndirectA and DeleteObject.
-#include "win32/gdi/font_files.h"
+#include "win32/gdi/font_instance.h"
 #include "win32/gdi/gdi_objects.h"
-#include "win32/kernel/codepage.h"
 
 using namespace win32::gdi;
 
@@ -28,7 +27,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* logFont) {
     }
     FontData font{*logFont};
     font.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
-    AwaitFontFile(win32::Utf8FromGbk(font.logFont.lfFaceName));
+    AwaitFontFileFor(font.logFont);
     return static_cast<HFONT>(AddObject(GdiObject{font}));
 }
 
