@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
       window['Korvel']['waitForInput'](timeoutMs, function() { wakeUp(0); });
     });
   },
+  // The song face (font_files_web.cpp): returns once page.js has written it to /fonts.
   korvel_wait_song_face__deps: ['$Asyncify'],
   korvel_wait_song_face: function() {
     return Asyncify.handleSleep(function(wakeUp) {
