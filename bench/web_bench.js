@@ -95,8 +95,8 @@ async function main() {
     const loaded = await page.evaluate(() => ['index.html'].concat(performance.getEntriesByType('resource')
         .map((e) => new URL(e.name).pathname.slice(1)).filter((n) => n && !n.startsWith('data:'))));
     await context.close();
-    // The service worker fills its cache with the same files and the manifest and icon: they count.
-    transferSizes([...new Set(loaded.concat(['sw.js', 'manifest.webmanifest', 'icon-256.png']
+    // The service worker fills its cache with the same files, the manifest and the icons: they count.
+    transferSizes([...new Set(loaded.concat(['sw.js', 'manifest.webmanifest', 'icon.svg', 'icon-256.png']
         .filter((f) => fs.existsSync(path.join(buildDir, f)))))]);
 
     console.log('\nNavigation to the first title-screen pixels (3 loads each, fresh profile):\n');

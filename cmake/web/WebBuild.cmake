@@ -75,7 +75,7 @@ add_executable(korvel ${program_objects})
 target_link_libraries(korvel PRIVATE korvel_host_web korvel_win32)
 set(common_link_options
   -sASYNCIFY
-  -sASYNCIFY_IMPORTS=['korvel_wait_input','emscripten_sleep']
+  -sASYNCIFY_IMPORTS=['korvel_wait_input','korvel_wait_song_face','emscripten_sleep']
   # The unwound stack of a nested modal loop (a dialog's, a message box's) fits here.
   -sASYNCIFY_STACK_SIZE=65536
   # As on the platform, nothing lives in the lowest 64 KB: a pointer there is an integer

@@ -19,7 +19,7 @@
 'use strict';
 const fs = require('fs');
 
-const kWaitingImports = ['korvel_wait_input', 'emscripten_sleep'];
+const kWaitingImports = ['korvel_wait_input', 'korvel_wait_song_face', 'emscripten_sleep'];
 
 // ---- reading the binary ------------------------------------------------------------------------
 class Reader {

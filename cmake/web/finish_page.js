@@ -57,7 +57,7 @@ fs.copyFileSync(path.join(iconDir, 'scalable/apps/korvel.svg'), out('icon.svg'))
 // filtering and deflate, and the same to the eye at any size a home screen shows it.
 fs.writeFileSync(out('icon-256.png'), run(pngquant, ['--speed', '1', '--strip', '256', '-'],
     fs.readFileSync(path.join(iconDir, '256x256/apps/korvel.png')), 'icon-256.png'));
-const counted = ['korvel.wasm', ...fonts].reduce((sum, f) => sum + fs.statSync(out(f)).size, 0);
+const counted = ['korvel.wasm', 'fonts/korvel-sans.ttf'].reduce((sum, f) => sum + fs.statSync(out(f)).size, 0);
 const page = fs.readFileSync(path.join(hostDir, 'index.html'), 'utf8');
 
 // The build is named by a hash of every file (the page as written before the name goes in). The

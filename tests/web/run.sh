@@ -5,6 +5,7 @@
 # (web_test.js), the phone (phone_test.js), small touch screens (touch_fit_test.js), and the
 # page's life: hidden tab, loading, failure pages, offline (page_life_test.js); what a first
 # visit downloads, two builds, the page's policy, the page behind nginx (page_serving_test.js);
+# the song face after the first pixels, waited for when it comes late (song_face_test.js);
 # the build's check of Asyncify's only-list (asyncify_lists_test.sh); and demos: the corpus
 # replayed on the page, a run recorded there verified by the desktop's korvel (demo_test.js).
 # Every page runs with its policy in force (page_driver.js fails on any report of it).
@@ -70,6 +71,7 @@ node "$here/touch_fit_test.js" "$build" "$shots" "$chromium" "$root/tests/demos/
   status=1
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
 node "$here/page_serving_test.js" "$build" "$chromium" || status=1
+node "$here/song_face_test.js" "$build" "$chromium" || status=1
 # The corpus, paced as recorded, every demo in it but level_up (107 s, left out for time).
 demos=()
 for demo in "$root"/tests/demos/*.kdemo; do

@@ -25,6 +25,13 @@ struct FontFile {
 // `faceUtf8` is the LOGFONT face name already converted from code page 936. Answers are cached.
 std::optional<FontFile> FindFontFile(const std::string& faceUtf8, int weight, bool italic);
 
+// Returns once the font file the face stands for can be read. The desktop's fonts are installed
+// and this returns at once; the page fetches the song face after the program has started, and a
+// font made for it waits here for its arrival (as the program waits for input, with its clock
+// stopped), so that no text is ever drawn before its face is there. CreateFontIndirectA calls
+// it (through font_instance.h): every font the program draws with is made there first.
+void AwaitFontFile(const std::string& faceUtf8);
+
 // Forgets the answers (what the player was told is the layer's report state's): the layer's
 // reset calls it, so a reset layer looks the fonts up afresh (under the fontconfig setup then).
 void ForgetFontFiles();

@@ -449,10 +449,22 @@ void ForgetFonts() {
     ForgetFontFiles();
 }
 
+namespace {
+
+std::string FaceUtf8(const LOGFONTA& logFont) {
+    return Utf8FromGbk(
+        std::string_view(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)));
+}
+
+}  // namespace
+
+void AwaitFontFileFor(const LOGFONTA& logFont) {
+    AwaitFontFile(FaceUtf8(logFont));
+}
+
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont) {
     auto& caches = Caches();
-    std::string faceUtf8 =
-        Utf8FromGbk(std::string_view(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE)));
+    std::string faceUtf8 = FaceUtf8(logFont);
     auto key = std::make_tuple(faceUtf8, logFont.lfHeight, logFont.lfWidth, logFont.lfWeight,
                                logFont.lfItalic != 0);
     auto found = caches.instances.find(key);

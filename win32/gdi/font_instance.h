@@ -46,6 +46,10 @@ protected:
     FontMetrics metrics_;
 };
 
+// Returns once the font file the LOGFONT's face stands for can be read (font_files.h's
+// AwaitFontFile): CreateFontIndirectA calls it, before any text can be drawn with the font.
+void AwaitFontFileFor(const LOGFONTA& logFont);
+
 // The instance for a LOGFONT, shared between all HFONTs with the same request.
 std::shared_ptr<FontInstance> RealiseFont(const LOGFONTA& logFont);
 

@@ -1,4 +1,5 @@
 // GetStockObject, CreatePen, CreateSolidBrush, CreateFontIndirectA and DeleteObject.
+#include "win32/gdi/font_instance.h"
 #include "win32/gdi/gdi_objects.h"
 
 using namespace win32::gdi;
@@ -26,6 +27,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* logFont) {
     }
     FontData font{*logFont};
     font.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    AwaitFontFileFor(font.logFont);
     return static_cast<HFONT>(AddObject(GdiObject{font}));
 }
 

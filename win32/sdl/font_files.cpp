@@ -198,4 +198,7 @@ void ForgetFontFiles() {
     lookups = Lookups{};
 }
 
+// fontconfig's files are on the disk.
+void AwaitFontFile(const std::string&) {}
+
 }  // namespace win32::gdi

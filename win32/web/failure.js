@@ -62,8 +62,10 @@ document.addEventListener('DOMContentLoaded', function() {
     });
   });
 });
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  window.addEventListener('load', function() {
-    navigator.serviceWorker.register('sw.js').catch(function() {});
-  });
+// The service worker (offline play) is registered once the title is on the screen (page.js
+// calls this at its first pixels): its install fetches what the page itself has not (the icons,
+// the manifest, the song face), which on a first visit would share the line with the wasm.
+function korvelRegisterWorker() {
+  if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+  navigator.serviceWorker.register('sw.js').catch(function() {});
 }

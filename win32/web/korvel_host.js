@@ -8,6 +8,13 @@ mergeInto(LibraryManager.library, {
       window['Korvel']['waitForInput'](timeoutMs, function() { wakeUp(0); });
     });
   },
+  // The song face (font_files_web.cpp): returns once page.js holds it for the program.
+  korvel_wait_song_face__deps: ['$Asyncify'],
+  korvel_wait_song_face: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      window['Korvel']['waitForSongFace'](function() { wakeUp(0); });
+    });
+  },
   korvel_now: function() { return window['Korvel']['now'](); },
   korvel_take_input: function(fields) {
     var event = window['Korvel']['takeInput']();

@@ -3,8 +3,8 @@
 // into the host's events for the window that has the focus (keys, pointer, touch swipes, the
 // on-screen pad, gamepads), sound through Web Audio, the layer's clock (stopped while the tab
 // is hidden), loading with progress, and the page shown when the program has ended.
-// korvel_host.js calls into `Korvel`; korvel.js (the program) starts once the wasm and the two
-// fonts are here. The failure pages are index.html's (korvelFailed), so that they show even
+// korvel_host.js calls into `Korvel`; korvel.js (the program) starts once the wasm and the sans
+// are here. The failure pages are index.html's (korvelFailed), so that they show even
 // when this file is missing.
 'use strict';
 
@@ -40,6 +40,7 @@ var Korvel = {
   hiddenFor: 0,
   hiddenAt: -1,
   now: function() {
+    if (this.songFaceWait) return this.songFaceWait.at;  // (waitForSongFace)
     return (this.hiddenAt >= 0 ? this.hiddenAt : performance.now()) - this.hiddenFor;
   },
   onVisibility: function() {
@@ -558,7 +559,20 @@ var Korvel = {
     var s = this.surfaces.get(id);
     if (!s) return;
     s.context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), x, y);
-    if (!this.firstPresentAt) this.firstPresentAt = performance.now();
+    if (!this.firstPresentAt) {
+      this.firstPresentAt = performance.now();
+      this.pageIcon();
+      if (window.korvelRegisterWorker) korvelRegisterWorker();
+    }
+  },
+  // index.html's icon is empty while the page loads, so that the browser fetches no icon before
+  // the first pixels (nor asks for /favicon.ico); then it is the page's own, unless the program
+  // has given its window one (setIcon).
+  pageIcon: function() {
+    var link = document.querySelector('link[rel=icon]');
+    if (!link || link.getAttribute('href') !== 'data:,') return;
+    link.type = 'image/svg+xml';
+    link.href = 'icon.svg';
   },
   startDrag: function(s, e) {
     if (e.button !== 0) return;
@@ -949,13 +963,19 @@ var Korvel = {
     heap.set(this.pageFiles[name], at);
     delete this.pageFiles[name];
   },
-  // The wasm and the fonts are fetched from the start (index.html preloads them), their bytes
-  // counted into the progress bar; korvel.js takes the wasm from here.
-  FILES: ['korvel.wasm', 'fonts/korvel-sans.ttf', 'fonts/korvel-song.ttf'],
+  // The wasm and the sans are fetched from the start (index.html preloads them), their bytes
+  // counted into the progress bar (index.html's data-bytes), and the program starts once both are
+  // here; korvel.js takes the wasm from here. The song face draws only the game-over banner: it
+  // is asked for once the wasm has arrived, off the first pixels' way, and handed over when it
+  // comes; a font made for it before then waits for it (waitForSongFace). A file that cannot be
+  // loaded shows the failure page, even when the program has started.
+  FILES: ['korvel.wasm', 'fonts/korvel-sans.ttf'],
+  SONG_FACE: 'fonts/korvel-song.ttf',
   loaded: {},
   expected: 0,
   files: null,
-  fetchFile: function(name) {
+  songFace: null,  // the promise of the song face's bytes
+  fetchFile: function(name, counted) {
     var self = this;
     // Asked for with the page's build, as index.html preloads them: the service worker answers
     // from that build's files even after a newer build's worker has taken over.
@@ -971,7 +991,7 @@ var Korvel = {
           if (r.done) return;
           parts.push(r.value);
           size += r.value.length;
-          self.progress(name, size);
+          if (counted) self.progress(name, size);
           return read();
         });
       }
@@ -982,7 +1002,7 @@ var Korvel = {
         return all.buffer;
       });
     }, function() { throw new Error(name); }).then(function(data) {
-      self.progress(name, data.byteLength);
+      if (counted) self.progress(name, data.byteLength);
       return new Uint8Array(data);
     });
   },
@@ -1000,10 +1020,28 @@ var Korvel = {
   load: function() {
     this.expected = +(document.documentElement.dataset.bytes || 0);
     var self = this;
-    this.files = this.FILES.map(function(name) { return self.fetchFile(name); });
-    this.files.forEach(function(file) {
+    this.files = this.FILES.map(function(name) { return self.fetchFile(name, true); });
+    this.songFace = this.files[0].then(function() { return self.fetchFile(self.SONG_FACE, false); });
+    this.files.concat(this.songFace).forEach(function(file) {
       file.catch(function(error) { korvelFailed('load', error.message); });
     });
+  },
+  // The program's wait for the song face (korvel_wait_song_face): the layer's clock stands
+  // meanwhile, as the face's file on the desktop is there at once, so the program goes on from
+  // the moment it stopped (a demo replays and records the same).
+  songFaceHere: false,
+  songFaceWait: null,  // {wake, at: the clock when the program stopped}
+  waitForSongFace: function(wake) {
+    if (this.songFaceHere) return wake();
+    this.songFaceWait = {wake: wake, at: this.now()};
+  },
+  songFaceArrived: function() {
+    this.songFaceHere = true;
+    var wait = this.songFaceWait;
+    if (!wait || window.KorvelFailure) return;
+    this.songFaceWait = null;
+    this.hiddenFor = (this.hiddenAt >= 0 ? this.hiddenAt : performance.now()) - wait.at;
+    wait.wake();
   },
 
   // ---- start and end ------------------------------------------------------------------------
@@ -1062,11 +1100,14 @@ var Module = {
   preRun: [function() {
     if (!Korvel.files) return;
     Module['addRunDependency']('fonts');
-    Promise.all(Korvel.files.slice(1)).then(function(fonts) {
-      Korvel.pageFiles['/fonts/korvel-sans.ttf'] = fonts[0];
-      Korvel.pageFiles['/fonts/korvel-song.ttf'] = fonts[1];
+    Korvel.files[1].then(function(sans) {
+      Korvel.pageFiles['/fonts/korvel-sans.ttf'] = sans;
       Module['removeRunDependency']('fonts');
     }, function() {});  // load() shows the failure
+    Korvel.songFace.then(function(song) {
+      Korvel.pageFiles['/fonts/korvel-song.ttf'] = song;
+      Korvel.songFaceArrived();
+    }, function() {});
     if (!Korvel.demo) return;
     Module['addRunDependency']('demo');
     Korvel.demo.then(function(demo) {
