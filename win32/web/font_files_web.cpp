@@ -12,8 +12,8 @@
 #include "win32/web/page_files.h"
 
 // What the page offers (korvel_host.js). Asyncify: returns once page.js has the song face for the
-// program (page_files.h), the program's clock stopped meanwhile. A song face that cannot be downloaded shows
-// the page's load failure, and the program waits on behind it.
+// program (page_files.h), the program's clock stopped meanwhile. A song face that cannot be
+// downloaded shows the page's load failure, and the program waits on behind it.
 extern "C" void korvel_wait_song_face();
 
 namespace win32::gdi {

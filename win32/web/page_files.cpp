@@ -5,7 +5,7 @@
 
 // What the page offers (korvel_host.js).
 extern "C" {
-int korvel_page_file_size(const char* name);  // -1: no such file (yet)
+int korvel_page_file_size(const char* name);                        // -1: no such file (yet)
 void korvel_page_file_read(const char* name, std::uint8_t* bytes);  // all of it, then forgotten
 }
 
