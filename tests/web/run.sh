@@ -52,11 +52,16 @@ fi
   echo "web_page: npm ci failed" >&2
   exit 1
 }
+# The corpus, paced as recorded, every demo in it but level_up (107 s, left out for time): in
+# Chromium below, and in each of the other engines.
+demos=()
+for demo in "$root"/tests/demos/*.kdemo; do
+  [[ $(basename "$demo") == level_up.kdemo ]] || demos+=("$demo")
+done
 if [[ "${1:-}" == engines ]]; then
-  # The corpus's short demos, as below, in each engine.
   status=0
   node "$here/engine_test.js" "$build" "$chromium" "$firefox" "$webdriver" "$minibrowser" \
-    "$root"/tests/demos/{crash_then_quit,escape_both_ways,play_again_then_title}.kdemo || status=1
+    "${demos[@]}" || status=1
   exit $status
 fi
 "$1" "$work"
@@ -72,10 +77,5 @@ node "$here/touch_fit_test.js" "$build" "$shots" "$chromium" "$root/tests/demos/
 node "$here/page_life_test.js" "$build" "$chromium" || status=1
 node "$here/page_serving_test.js" "$build" "$chromium" || status=1
 node "$here/song_face_test.js" "$build" "$chromium" || status=1
-# The corpus, paced as recorded, every demo in it but level_up (107 s, left out for time).
-demos=()
-for demo in "$root"/tests/demos/*.kdemo; do
-  [[ $(basename "$demo") == level_up.kdemo ]] || demos+=("$demo")
-done
 node "$here/demo_test.js" "$build" "$chromium" "$2" "${demos[@]}" || status=1
 exit $status
