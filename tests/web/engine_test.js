@@ -2,9 +2,9 @@
 // and WebKitGTK (WebKitWebDriver and MiniBrowser). In each: a short live game (the help dialog,
 // start, Esc with Cancel, steering into the wall, the game-over dialog, play again, Esc with OK
 // to quit), each screen's canvas pixels equal to Chromium's; a tap and a phone-sized window
-// (synthetic, see touchAndSmallWindow); the corpus's demos (all but level_up) replayed to a match; and a
-// reload with the server gone, played from the service worker's cache. The page's policy is in
-// force throughout (serve.py fails the test on any report of it).
+// (synthetic, see touchAndSmallWindow); the corpus's demos (all but level_up) replayed to a
+// match; and a reload with the server gone, played from the service worker's cache. The page's
+// policy is in force throughout (serve.py fails the test on any report of it).
 // WebDriver cannot run a script before the page's own, so in WebKit the food, seeded by the
 // wall clock, lies elsewhere: its intro board is not compared.
 // usage: node engine_test.js BUILD_DIR CHROMIUM FIREFOX WEBKIT_WEBDRIVER MINIBROWSER DEMO...
