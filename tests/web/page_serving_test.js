@@ -17,7 +17,7 @@ const {serve, serveNginx, serveApache, builtFiles, copyPage, launch, waitFor, pa
 
 const [buildDir, chromium] = process.argv.slice(2);
 const root = path.join(__dirname, '..', '..');
-const BUDGET = 450 * 1000;  // bytes, headers included, for the whole first visit
+const BUDGET = 250 * 1024;  // bytes, headers included, for the whole first visit: the page's goal
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstPaint = () => window.Korvel && Korvel.firstPresentAt > 0;
 const playing = () => /第 1 关/.test(document.title);
