@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Packs the compiled resource file for the browser build: the samples of each WAVE resource
 // are coded losslessly (linear prediction, the residuals as two byte planes that the page's
-// brotli then packs), every other byte is kept as it is. The program unpacks it at start
-// (win32/web/packed_resources.cpp) back to the very same bytes, so the layer reads the
-// resources exactly as on the desktop. PCM stored as it is is noise to brotli; its prediction
+// brotli then packs), every other byte is kept as it is. The program unpacks it at its first
+// look at a resource (win32/web/packed_resources.cpp; a sound it makes itself when first found
+// or in an idle moment) back to the very same bytes, so the layer reads the resources exactly
+// as on the desktop. PCM stored as it is is noise to brotli; its prediction
 // residuals are small numbers it packs well.
 //
 // A sound the program can make itself (tools/make_sounds.cpp, built into the page) travels as
