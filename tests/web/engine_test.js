@@ -213,23 +213,42 @@ async function touchAndSmallWindow(d, url) {
         `${name} (iframe of 360x640): the page scales the main window down to fit (${JSON.stringify(fit)})`);
 }
 
+// One replay to its end: the bar's state and text, or null with where the page stood when it
+// did not end in time.
+async function replayOnce(d, url, name) {
+  await d.open(`${url}?demo=test-demos/${encodeURIComponent(name)}`);
+  // Paced as recorded: each of these under half a minute.
+  try {
+    await d.waitFor(() => ['matched', 'stopped', 'refused'].includes(
+        (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${d.engine}: ${name} to end`, 120000);
+  } catch (e) {
+    const at = await d.evaluate(() => JSON.stringify({title: document.title, hidden: document.hidden,
+        clock: window.Korvel && Korvel.now(), demo: window.Korvel && Korvel.demoName,
+        firstPixels: window.Korvel && Korvel.firstPresentAt, waiting: !!(window.Korvel && Korvel.waker),
+        loading: (document.getElementById('loading') || {hidden: true}).hidden ? '' :
+            document.getElementById('loading').textContent.trim(),
+        failure: window.KorvelFailure, controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
+        bar: (document.getElementById('demo-bar') || {textContent: ''}).textContent})).catch((x) => x.message);
+    return {stalled: `${e.message} (at ${at})`};
+  }
+  return {state: await d.evaluate(() => document.getElementById('demo-bar').dataset.state),
+          bar: await d.evaluate(() => document.getElementById('demo-bar').textContent)};
+}
+
+// WebKitGTK under WebDriver has now and then (about one run in fifteen) left a replay standing
+// at the title screen for the whole two minutes, the page's clock running; not seen in the
+// other engines, and not reproduced by hand. Such a replay is said and tried once more: a
+// replay that ends, but not matched, fails at once.
 async function replays(d, url) {
   for (const demo of demos) {
     const name = path.basename(demo);
-    await d.open(`${url}?demo=test-demos/${encodeURIComponent(name)}`);
-    // Paced as recorded: each of these under half a minute.
-    try {
-      await d.waitFor(() => ['matched', 'stopped', 'refused'].includes(
-          (document.getElementById('demo-bar') || {dataset: {}}).dataset.state), `${d.engine}: ${name} to end`, 120000);
-    } catch (e) {
-      const at = await d.evaluate(() => JSON.stringify({title: document.title, hidden: document.hidden,
-          clock: window.Korvel && Korvel.now(), demo: window.Korvel && Korvel.demoName,
-          bar: (document.getElementById('demo-bar') || {textContent: ''}).textContent})).catch((x) => x.message);
-      throw new Error(`${e.message} (at ${at})`);
+    let run = await replayOnce(d, url, name);
+    if (run.stalled && d.engine === 'webkit') {
+      console.log(`note ${d.engine}: ${name}: ${run.stalled}; replayed again`);
+      run = await replayOnce(d, url, name);
     }
-    const bar = await d.evaluate(() => document.getElementById('demo-bar').textContent);
-    const state = await d.evaluate(() => document.getElementById('demo-bar').dataset.state);
-    check(state === 'matched', `${d.engine}: ${name} replays with every check matching (${bar.trim()})`);
+    if (run.stalled) throw new Error(run.stalled);
+    check(run.state === 'matched', `${d.engine}: ${name} replays with every check matching (${run.bar.trim()})`);
   }
 }
 
