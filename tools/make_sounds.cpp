@@ -589,22 +589,26 @@ const Sound kSounds[] = {
     {"game_over.wav", {2, 8000, 8, 22962}, writeGameOver, -3.0},
 };
 
+const Sound* FindSound(const std::string& file) {
+    const auto found = std::find_if(std::begin(kSounds), std::end(kSounds),
+                                    [&](const Sound& sound) { return file == sound.file; });
+    return found == std::end(kSounds) ? nullptr : found;
+}
+
 }  // namespace
 
 bool KorvelMakesSound(const std::string& file) {
-    return std::any_of(std::begin(kSounds), std::end(kSounds),
-                       [&](const Sound& sound) { return file == sound.file; });
+    return FindSound(file) != nullptr;
 }
 
 std::string KorvelSynthesizedSound(const std::string& file) {
-    for (const Sound& sound : kSounds) {
-        if (file == sound.file) {
-            Track track(sound.format);
-            sound.compose(track);
-            return wavBytes(sound.format, track.finish(sound.peakDb));
-        }
+    const Sound* sound = FindSound(file);
+    if (!sound) {
+        return {};
     }
-    return {};
+    Track track(sound->format);
+    sound->compose(track);
+    return wavBytes(sound->format, track.finish(sound->peakDb));
 }
 
 #ifndef KORVEL_SOUNDS_ONLY
